@@ -1,0 +1,88 @@
+// Token templates: generated code written as Rust text with holes.
+//
+// A template is Rust source with two kinds of marks, written with guillemets:
+//   «name»               a hole, filled with the tokens bound to `name`;
+//   «( body )SEP*»       a repetition of `body`, with the punctuation SEP (zero or
+//                        more characters) between consecutive copies.
+// Inside a repetition, every hole bound to a list of token lists (`many`)
+// advances by one element per copy, and all of them must have the same length;
+// holes bound to one token list repeat unchanged. A `many` hole is driven by the
+// innermost repetition around it. Holes and repetitions may sit inside groups.
+//
+// Fixed text is lexed once, when the template is constructed; multi-character
+// punctuation becomes single characters, all but the last joint, and `'a` is a
+// joint `'` followed by the identifier `a`.
+//
+//   static const TokenTemplate k_tmpl{"_korvo::Serializer::serialize_unit_struct(__serializer,
+//   «type_name»)"}; return k_tmpl.expand({{"type_name", name_literal}});
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/token.hpp"
+
+namespace korvo::platform {
+
+// A hole's value: one token list, or a list of token lists that a repetition walks.
+class TemplateArg {
+ public:
+  // Implicit on purpose: bindings read `{"name", tokens}` at the call site.
+  TemplateArg(TokenList one) : one_(std::move(one)) {}  // NOLINT(google-explicit-constructor)
+  TemplateArg(TokenNode one) : one_{std::move(one)} {}  // NOLINT(google-explicit-constructor)
+  TemplateArg(std::vector<TokenList> many)              // NOLINT(google-explicit-constructor)
+      : many_(std::move(many)), is_many_(true) {}
+
+  bool is_many() const { return is_many_; }
+  // The single value; meaningful only when !is_many().
+  const TokenList& one() const { return one_; }
+  // The values a repetition walks; meaningful only when is_many().
+  const std::vector<TokenList>& many() const { return many_; }
+
+ private:
+  TokenList one_;
+  std::vector<TokenList> many_;
+  bool is_many_ = false;
+};
+
+struct TemplateBinding {
+  std::string_view name;
+  TemplateArg value;
+};
+
+class TokenTemplate {
+ public:
+  // Lexes and compiles `text` once; throws InternalError on a malformed template.
+  explicit TokenTemplate(std::string_view text);
+
+  // Fills the holes. Every fixed token gets `span` (call-site by default);
+  // interpolated tokens keep their own spans. A missing, unknown, repeated or
+  // mis-shaped binding throws InternalError.
+  TokenList expand(std::initializer_list<TemplateBinding> args,
+                   SourceSpan span = SourceSpan::call_site()) const;
+  TokenList expand(const std::vector<TemplateBinding>& args,
+                   SourceSpan span = SourceSpan::call_site()) const;
+
+  TokenTemplate(TokenTemplate&&) noexcept;
+  TokenTemplate& operator=(TokenTemplate&&) noexcept;
+  ~TokenTemplate();
+
+  // The hole names in order of first appearance.
+  const std::vector<std::string>& hole_names() const;
+
+ private:
+  struct Program;  // the compiled instructions; see template.cpp
+  std::unique_ptr<const Program> program_;
+};
+
+// Identifier from a pattern with one `{}` and a number:
+// format_ident("__field{}", 3) -> __field3. Throws InternalError if the pattern
+// has no `{}` or the result is not an identifier.
+TokenNode format_ident(std::string_view pattern, uint64_t n,
+                       SourceSpan span = SourceSpan::call_site());
+
+}  // namespace korvo::platform
