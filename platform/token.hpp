@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,29 +34,29 @@ class TokenList {
   TokenList() = default;
   TokenList(std::initializer_list<TokenNode> nodes);
 
-  bool empty() const { return nodes_.empty(); }
-  size_t size() const { return nodes_.size(); }
-  const TokenNode& operator[](size_t i) const { return nodes_[i]; }
-  TokenNode& operator[](size_t i) { return nodes_[i]; }
-  const TokenNode& back() const { return nodes_.back(); }
-  const TokenNode& front() const { return nodes_.front(); }
+  bool empty() const;
+  size_t size() const;
+  const TokenNode& operator[](size_t i) const;
+  TokenNode& operator[](size_t i);
+  const TokenNode& back() const;
+  const TokenNode& front() const;
 
-  auto begin() const { return nodes_.begin(); }
-  auto end() const { return nodes_.end(); }
-  auto begin() { return nodes_.begin(); }
-  auto end() { return nodes_.end(); }
+  std::vector<TokenNode>::const_iterator begin() const;
+  std::vector<TokenNode>::const_iterator end() const;
+  std::vector<TokenNode>::iterator begin();
+  std::vector<TokenNode>::iterator end();
 
   void push_back(TokenNode node);
   void append(const TokenList& other);
   void append(TokenList&& other);
-  void reserve(size_t n) { nodes_.reserve(n); }
-  void clear() { nodes_.clear(); }
+  void reserve(size_t n);
+  void clear();
 
   std::vector<TokenNode>& nodes() { return nodes_; }
   const std::vector<TokenNode>& nodes() const { return nodes_; }
 
-  // Same shape and text, ignoring spans and spacing of the last punct of a run.
-  // Used by tests; see token_equal for the exact rules.
+  // Same shape and text (kind, text, delimiter, spacing, children); spans are
+  // not compared.
   friend bool operator==(const TokenList& a, const TokenList& b);
 
  private:
@@ -99,13 +100,52 @@ struct TokenNode {
 bool operator==(const TokenNode& a, const TokenNode& b);
 
 inline TokenList::TokenList(std::initializer_list<TokenNode> nodes) : nodes_(nodes) {}
-inline void TokenList::push_back(TokenNode node) { nodes_.push_back(std::move(node)); }
+inline bool TokenList::empty() const {
+  return nodes_.empty();
+}
+inline size_t TokenList::size() const {
+  return nodes_.size();
+}
+inline const TokenNode& TokenList::operator[](size_t i) const {
+  return nodes_[i];
+}
+inline TokenNode& TokenList::operator[](size_t i) {
+  return nodes_[i];
+}
+inline const TokenNode& TokenList::back() const {
+  return nodes_.back();
+}
+inline const TokenNode& TokenList::front() const {
+  return nodes_.front();
+}
+inline std::vector<TokenNode>::const_iterator TokenList::begin() const {
+  return nodes_.begin();
+}
+inline std::vector<TokenNode>::const_iterator TokenList::end() const {
+  return nodes_.end();
+}
+inline std::vector<TokenNode>::iterator TokenList::begin() {
+  return nodes_.begin();
+}
+inline std::vector<TokenNode>::iterator TokenList::end() {
+  return nodes_.end();
+}
+inline void TokenList::reserve(size_t n) {
+  nodes_.reserve(n);
+}
+inline void TokenList::clear() {
+  nodes_.clear();
+}
+inline void TokenList::push_back(TokenNode node) {
+  nodes_.push_back(std::move(node));
+}
 inline void TokenList::append(const TokenList& other) {
   nodes_.insert(nodes_.end(), other.nodes_.begin(), other.nodes_.end());
 }
 inline void TokenList::append(TokenList&& other) {
   if (nodes_.empty()) {
     nodes_ = std::move(other.nodes_);
+    other.nodes_.clear();
     return;
   }
   nodes_.reserve(nodes_.size() + other.nodes_.size());

@@ -1,0 +1,103 @@
+// A list of items with the punctuation between them, kept so that printing
+// gives back the source tokens (trailing separator included).
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/internal_error.hpp"
+#include "platform/token.hpp"
+
+namespace korvo::platform {
+
+// One separator: one to three single-character punctuation tokens (`,`, `+`, `::`).
+struct Punct {
+  TokenList tokens;
+
+  static Punct make(std::string_view text, SourceSpan span = SourceSpan::call_site()) {
+    Punct p;
+    append_punct(p.tokens, text, span);
+    return p;
+  }
+  SourceSpan span() const { return tokens.empty() ? SourceSpan::call_site() : tokens[0].span; }
+};
+
+template <class T>
+class SeparatedList {
+ public:
+  struct Pair {
+    T value;
+    std::optional<Punct> punct;
+  };
+
+  bool empty() const { return pairs_.empty(); }
+  size_t size() const { return pairs_.size(); }
+
+  T& operator[](size_t i) { return pairs_[i].value; }
+  const T& operator[](size_t i) const { return pairs_[i].value; }
+  T& last() { return pairs_.back().value; }
+  const T& last() const { return pairs_.back().value; }
+  T& first() { return pairs_.front().value; }
+  const T& first() const { return pairs_.front().value; }
+
+  // Appends an item; the previous item must already have its separator, which
+  // push() supplies (`default_punct`, call-site span) when it is missing.
+  void push(T value, std::string_view default_punct = ",") {
+    if (!pairs_.empty() && !pairs_.back().punct) pairs_.back().punct = Punct::make(default_punct);
+    pairs_.push_back(Pair{std::move(value), std::nullopt});
+  }
+  void push_value(T value) {
+    internal_assert(pairs_.empty() || pairs_.back().punct.has_value(),
+                    "separated list: item pushed without a separator");
+    pairs_.push_back(Pair{std::move(value), std::nullopt});
+  }
+  void push_punct(Punct punct) {
+    internal_assert(!pairs_.empty() && !pairs_.back().punct.has_value(),
+                    "separated list: separator pushed without an item");
+    pairs_.back().punct = std::move(punct);
+  }
+  bool trailing_punct() const { return !pairs_.empty() && pairs_.back().punct.has_value(); }
+  // Ensures the last item has a separator, as before extending.
+  void push_trailing(std::string_view punct = ",") {
+    if (!pairs_.empty() && !pairs_.back().punct) pairs_.back().punct = Punct::make(punct);
+  }
+  void extend(const SeparatedList& other, std::string_view punct = ",") {
+    for (const auto& p : other.pairs_) {
+      push(p.value, punct);
+      if (p.punct) pairs_.back().punct = p.punct;
+    }
+  }
+
+  std::vector<Pair>& pairs() { return pairs_; }
+  const std::vector<Pair>& pairs() const { return pairs_; }
+
+  // Iteration over the items alone.
+  template <class PairIt, class V>
+  class ValueIterator {
+   public:
+    explicit ValueIterator(PairIt it) : it_(it) {}
+    V& operator*() const { return it_->value; }
+    V* operator->() const { return &it_->value; }
+    ValueIterator& operator++() {
+      ++it_;
+      return *this;
+    }
+    bool operator==(const ValueIterator& o) const { return it_ == o.it_; }
+    bool operator!=(const ValueIterator& o) const { return it_ != o.it_; }
+
+   private:
+    PairIt it_;
+  };
+  using iterator = ValueIterator<typename std::vector<Pair>::iterator, T>;
+  using const_iterator = ValueIterator<typename std::vector<Pair>::const_iterator, const T>;
+  iterator begin() { return iterator(pairs_.begin()); }
+  iterator end() { return iterator(pairs_.end()); }
+  const_iterator begin() const { return const_iterator(pairs_.begin()); }
+  const_iterator end() const { return const_iterator(pairs_.end()); }
+
+ private:
+  std::vector<Pair> pairs_;
+};
+
+}  // namespace korvo::platform
