@@ -97,7 +97,13 @@ struct TokenNode {
   }
 };
 
+// As for lists: kind, text, delimiter, spacing and children; not spans.
 bool operator==(const TokenNode& a, const TokenNode& b);
+
+// True if both have the same shape and every span agrees (a group's whole,
+// open and close spans, recursively). Texts are not compared.
+bool same_spans(const TokenNode& a, const TokenNode& b);
+bool same_spans(const TokenList& a, const TokenList& b);
 
 inline TokenList::TokenList(std::initializer_list<TokenNode> nodes) : nodes_(nodes) {}
 inline bool TokenList::empty() const {
