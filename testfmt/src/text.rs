@@ -1,0 +1,170 @@
+//! The text form of a [`Value`].
+//!
+//! `{}` prints one line; `{:#}` breaks every non-empty compound value into
+//! one element per line, indented by two spaces. Strings and chars use Rust
+//! escapes, floats always show a fraction or exponent, a one-element tuple
+//! keeps its trailing comma (`(1,)`) and the empty tuple prints as `(,)`, so
+//! that no two different trees share a text except for integer and float
+//! widths and variant indices.
+
+use crate::Value;
+use std::fmt::{self, Display, Write};
+
+impl Display for Value {
+    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+        let pretty = formatter.alternate();
+        Printer {
+            out: formatter,
+            pretty,
+            depth: 0,
+        }
+        .value(self)
+    }
+}
+
+struct Printer<'a, 'b> {
+    out: &'a mut fmt::Formatter<'b>,
+    pretty: bool,
+    depth: usize,
+}
+
+/// How a bracketed list prints its items.
+#[derive(Clone, Copy)]
+enum List {
+    /// `( … )`, with a trailing comma after a single item.
+    Tuple,
+    /// `[ … ]` or `{ … }`.
+    Plain(char, char),
+}
+
+impl Printer<'_, '_> {
+    fn value(&mut self, value: &Value) -> fmt::Result {
+        match value {
+            Value::Unit => self.out.write_str("()"),
+            Value::Bool(v) => write!(self.out, "{}", v),
+            Value::I8(v) => write!(self.out, "{}", v),
+            Value::I16(v) => write!(self.out, "{}", v),
+            Value::I32(v) => write!(self.out, "{}", v),
+            Value::I64(v) => write!(self.out, "{}", v),
+            Value::I128(v) => write!(self.out, "{}", v),
+            Value::U8(v) => write!(self.out, "{}", v),
+            Value::U16(v) => write!(self.out, "{}", v),
+            Value::U32(v) => write!(self.out, "{}", v),
+            Value::U64(v) => write!(self.out, "{}", v),
+            Value::U128(v) => write!(self.out, "{}", v),
+            Value::F32(v) => write!(self.out, "{:?}", v),
+            Value::F64(v) => write!(self.out, "{:?}", v),
+            Value::Char(v) => write!(self.out, "{:?}", v),
+            Value::String(v) => write!(self.out, "{:?}", v),
+            Value::Bytes(v) => write!(self.out, "b\"{}\"", v.escape_ascii()),
+            Value::None => self.out.write_str("None"),
+            Value::Some(v) => self.wrapped("Some", v),
+            Value::Seq(items) => self.list(List::Plain('[', ']'), items, Self::value),
+            Value::Tuple(items) if items.is_empty() => self.out.write_str("(,)"),
+            Value::Tuple(items) => self.list(List::Tuple, items, Self::value),
+            Value::Map(entries) => self.list(List::Plain('{', '}'), entries, |p, (k, v)| {
+                p.value(k)?;
+                p.out.write_str(": ")?;
+                p.value(v)
+            }),
+            Value::UnitStruct(name) => self.out.write_str(name),
+            Value::NewtypeStruct(name, v) => self.wrapped(name, v),
+            Value::TupleStruct(name, items) => {
+                self.out.write_str(name)?;
+                self.list(List::Tuple, items, Self::value)
+            }
+            Value::Struct(name, fields) => self.fields(name, None, fields),
+            Value::UnitVariant { name, variant, .. } => write!(self.out, "{}::{}", name, variant),
+            Value::NewtypeVariant {
+                name,
+                variant,
+                value,
+                ..
+            } => {
+                write!(self.out, "{}::", name)?;
+                self.wrapped(variant, value)
+            }
+            Value::TupleVariant {
+                name,
+                variant,
+                fields,
+                ..
+            } => {
+                write!(self.out, "{}::{}", name, variant)?;
+                self.list(List::Tuple, fields, Self::value)
+            }
+            Value::StructVariant {
+                name,
+                variant,
+                fields,
+                ..
+            } => self.fields(name, Some(variant), fields),
+        }
+    }
+
+    fn wrapped(&mut self, name: &str, inner: &Value) -> fmt::Result {
+        write!(self.out, "{}(", name)?;
+        self.value(inner)?;
+        self.out.write_char(')')
+    }
+
+    fn fields(
+        &mut self,
+        name: &str,
+        variant: Option<&str>,
+        fields: &[(&'static str, Value)],
+    ) -> fmt::Result {
+        self.out.write_str(name)?;
+        if let Some(variant) = variant {
+            write!(self.out, "::{}", variant)?;
+        }
+        self.out.write_char(' ')?;
+        self.list(List::Plain('{', '}'), fields, |p, (key, value)| {
+            write!(p.out, "{:?}: ", key)?;
+            p.value(value)
+        })
+    }
+
+    fn list<T>(
+        &mut self,
+        kind: List,
+        items: &[T],
+        mut item: impl FnMut(&mut Self, &T) -> fmt::Result,
+    ) -> fmt::Result {
+        let (open, close) = match kind {
+            List::Tuple => ('(', ')'),
+            List::Plain(open, close) => (open, close),
+        };
+        self.out.write_char(open)?;
+        if items.is_empty() {
+            return self.out.write_char(close);
+        }
+        self.depth += 1;
+        for (i, element) in items.iter().enumerate() {
+            if i > 0 {
+                self.out.write_char(',')?;
+                if !self.pretty {
+                    self.out.write_char(' ')?;
+                }
+            }
+            self.newline()?;
+            item(self, element)?;
+        }
+        if matches!(kind, List::Tuple) && items.len() == 1 {
+            self.out.write_char(',')?;
+        }
+        self.depth -= 1;
+        self.newline()?;
+        self.out.write_char(close)
+    }
+
+    fn newline(&mut self) -> fmt::Result {
+        if self.pretty {
+            self.out.write_char('\n')?;
+            for _ in 0..self.depth {
+                self.out.write_str("  ")?;
+            }
+        }
+        Ok(())
+    }
+}
