@@ -1,0 +1,64 @@
+// Rust lexer: source text to a token tree, the way the compiler hands it to a
+// derive.
+//
+// Punctuation comes out one character per token, joint when the next character
+// starts another punctuation token (`::` is a joint `:` and an alone `:`); a
+// lifetime `'a` is a joint `'` followed by the identifier `a`. Literals keep
+// their source text, suffix included. Comments are skipped; doc comments become
+// `#[doc = "..."]` (outer) or `#![doc = "..."]` (inner) attributes whose tokens
+// all share the comment's span. Used for templates and tests; the derive
+// itself receives its tokens from the compiler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/token.hpp"
+
+namespace korvo::platform {
+
+// A lexing failure: message and where it starts (byte offset; 1-based line and
+// column, the column counted in characters).
+struct LexError {
+  std::string message;
+  size_t offset = 0;
+  uint32_t line = 1;
+  uint32_t column = 1;
+};
+
+// Where the source text of one assigned span lies.
+struct SpanPos {
+  size_t offset = 0;  // byte offset of the first character
+  size_t length = 0;  // in bytes; a group's whole span runs from its opener to its closer
+  uint32_t line = 1;
+  uint32_t column = 1;
+};
+
+struct LexOptions {
+  // True: every token gets its own span index, counting up from `first_span`
+  // in source order (a group takes three: whole, then open, then close when
+  // its closer is reached; a doc comment takes one for all of its tokens).
+  // False: every token gets `fixed_span`.
+  bool distinct_spans = false;
+  uint32_t first_span = 1;
+  SourceSpan fixed_span{};
+  // With distinct spans: receives one entry per assigned index, entry i for
+  // index first_span + i. Cleared first.
+  std::vector<SpanPos>* positions = nullptr;
+  // Accept the template marks `«` and `»`, returned as punct tokens whose text
+  // is the mark's UTF-8 form. Only the template compiler sets this.
+  bool template_marks = false;
+};
+
+// Tokens of `source`, or the first error in it.
+std::variant<TokenList, LexError> lex(std::string_view source, const LexOptions& options = {});
+
+// As lex(), but a lexing error throws InternalError with the message and its
+// line:column. For text the program itself supplies (templates, tests).
+TokenList lex_or_throw(std::string_view source, const LexOptions& options = {});
+
+}  // namespace korvo::platform

@@ -1,0 +1,321 @@
+// Token templates: compiled once into a flat instruction array, expanded by one
+// loop that copies fixed tokens and bound values.
+#include "platform/template.hpp"
+
+#include <string>
+#include <utility>
+
+#include "platform/internal_error.hpp"
+#include "platform/lexer.hpp"
+
+namespace korvo::platform {
+
+namespace {
+
+constexpr std::string_view k_open_mark = "\xC2\xAB";   // «
+constexpr std::string_view k_close_mark = "\xC2\xBB";  // »
+constexpr uint32_t k_no_rep = UINT32_MAX;
+
+bool is_open_mark(const TokenNode& node) {
+  return node.is_punct() && node.text == k_open_mark;
+}
+bool is_close_mark(const TokenNode& node) {
+  return node.is_punct() && node.text == k_close_mark;
+}
+
+bool contains_mark(const TokenList& list) {
+  for (const TokenNode& node : list) {
+    if (is_open_mark(node) || is_close_mark(node)) return true;
+    if (node.is_group() && contains_mark(node.children)) return true;
+  }
+  return false;
+}
+
+// Gives a fixed token and everything inside it `span`.
+void respan(TokenNode& node, SourceSpan span) {
+  node.set_span(span);
+  for (TokenNode& child : node.children) respan(child, span);
+}
+
+std::string hole_text(std::string_view name) {
+  return std::string(k_open_mark) + std::string(name) + std::string(k_close_mark);
+}
+
+}  // namespace
+
+struct TokenTemplate::Program {
+  enum class Op : uint8_t { Fixed, Group, Hole, Repeat };
+  struct Instr {
+    Op op;
+    GroupDelimiter delimiter;  // Group
+    uint32_t arg;              // Fixed: first of `fixed`; Hole: hole; Repeat: separator
+    uint32_t extent;           // Fixed: token count; Group, Repeat: index just past the body
+    uint32_t rep;  // Hole: innermost repetition around it (k_no_rep if none); Repeat: its own id
+  };
+
+  std::string text;  // for messages
+  std::vector<Instr> code;
+  std::vector<TokenNode> fixed;
+  std::vector<TokenList> separators;
+  std::vector<std::string> holes;
+  // Per repetition: the holes whose innermost repetition it is.
+  std::vector<std::vector<uint32_t>> rep_holes;
+
+  explicit Program(std::string_view source);
+  TokenList expand(const TemplateBinding* args, size_t count, SourceSpan span) const;
+
+ private:
+  [[noreturn]] void malformed(const std::string& what) const {
+    throw InternalError("malformed template `" + text + "`: " + what);
+  }
+  void compile(const TokenList& list, uint32_t rep);
+  void compile_fixed(const TokenNode& node);
+  size_t compile_repetition(const TokenList& list, size_t open);
+  uint32_t hole_index(const std::string& name);
+  size_t body_end_ = 0;  // compiling only: where the last closed body ends
+
+  void run(size_t begin, size_t end, TokenList& out, const std::vector<const TemplateArg*>& bound,
+           std::vector<size_t>& iteration, SourceSpan span) const;
+  size_t repetition_count(const Instr& instr, const std::vector<const TemplateArg*>& bound) const;
+};
+
+// ---- Compiling ----------------------------------------------------------------
+
+TokenTemplate::Program::Program(std::string_view source) : text(source) {
+  LexOptions options;
+  options.template_marks = true;
+  auto lexed = lex(source, options);
+  if (auto* error = std::get_if<LexError>(&lexed)) {
+    malformed(error->message + " at offset " + std::to_string(error->offset));
+  }
+  compile(std::get<TokenList>(lexed), k_no_rep);
+}
+
+void TokenTemplate::Program::compile(const TokenList& list, uint32_t rep) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TokenNode& node = list[i];
+    if (is_close_mark(node)) malformed("`»` without a matching `«`");
+    if (is_open_mark(node)) {
+      const TokenNode* next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+      if (next != nullptr && next->is_group(GroupDelimiter::Parenthesis)) {
+        i = compile_repetition(list, i);
+        continue;
+      }
+      if (next == nullptr || !next->is_ident() || i + 2 >= list.size() ||
+          !is_close_mark(list[i + 2])) {
+        malformed("`«` must start a hole `«name»` or a repetition `«( ... )*»`");
+      }
+      uint32_t hole = hole_index(next->text);
+      code.push_back(Instr{Op::Hole, GroupDelimiter::None, hole, 0, rep});
+      if (rep != k_no_rep) {
+        auto& driven = rep_holes[rep];
+        bool known = false;
+        for (uint32_t h : driven) known = known || h == hole;
+        if (!known) driven.push_back(hole);
+      }
+      i += 2;
+      continue;
+    }
+    if (node.is_group() && contains_mark(node.children)) {
+      size_t at = code.size();
+      code.push_back(Instr{Op::Group, node.delimiter, 0, 0, rep});
+      compile(node.children, rep);
+      code[at].extent = static_cast<uint32_t>(code.size());
+      body_end_ = code.size();
+      continue;
+    }
+    compile_fixed(node);
+  }
+}
+
+// Consecutive fixed tokens of one body share one instruction; `body_end_` keeps
+// a token after a group or repetition out of the body's last instruction.
+void TokenTemplate::Program::compile_fixed(const TokenNode& node) {
+  if (code.size() <= body_end_ || code.back().op != Op::Fixed) {
+    code.push_back(
+        Instr{Op::Fixed, GroupDelimiter::None, static_cast<uint32_t>(fixed.size()), 0, k_no_rep});
+  }
+  ++code.back().extent;
+  fixed.push_back(node);
+}
+
+// `«( body )SEP*»` starting at list[open]; returns the index of its `»`.
+size_t TokenTemplate::Program::compile_repetition(const TokenList& list, size_t open) {
+  size_t close = open + 2;
+  while (close < list.size() && !is_close_mark(list[close])) {
+    if (!list[close].is_punct() || is_open_mark(list[close])) {
+      malformed("a repetition `«( ... )*»` may only have punctuation between `)` and `*»`");
+    }
+    ++close;
+  }
+  if (close >= list.size()) malformed("repetition without a closing `*»`");
+  if (close == open + 2 || !list[close - 1].is_punct('*')) {
+    malformed("a repetition must end in `*»`");
+  }
+  TokenList separator;
+  for (size_t k = open + 2; k + 1 < close; ++k) {
+    bool last = k + 2 == close;
+    TokenNode punct = list[k];
+    punct.spacing = last ? PunctSpacing::Alone : PunctSpacing::Joint;
+    separator.push_back(std::move(punct));
+  }
+
+  uint32_t rep = static_cast<uint32_t>(rep_holes.size());
+  rep_holes.emplace_back();
+  size_t at = code.size();
+  code.push_back(
+      Instr{Op::Repeat, GroupDelimiter::None, static_cast<uint32_t>(separators.size()), 0, rep});
+  separators.push_back(std::move(separator));
+  compile(list[open + 1].children, rep);
+  code[at].extent = static_cast<uint32_t>(code.size());
+  body_end_ = code.size();
+  return close;
+}
+
+uint32_t TokenTemplate::Program::hole_index(const std::string& name) {
+  for (size_t i = 0; i < holes.size(); ++i) {
+    if (holes[i] == name) return static_cast<uint32_t>(i);
+  }
+  holes.push_back(name);
+  return static_cast<uint32_t>(holes.size() - 1);
+}
+
+// ---- Expanding ----------------------------------------------------------------
+
+TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count,
+                                         SourceSpan span) const {
+  std::vector<const TemplateArg*> bound(holes.size(), nullptr);
+  for (size_t a = 0; a < count; ++a) {
+    size_t hole = 0;
+    while (hole < holes.size() && holes[hole] != args[a].name) ++hole;
+    if (hole == holes.size()) {
+      throw InternalError("template `" + text + "` has no hole " + hole_text(args[a].name));
+    }
+    if (bound[hole] != nullptr) {
+      throw InternalError("hole " + hole_text(args[a].name) + " bound twice");
+    }
+    bound[hole] = &args[a].value;
+  }
+  for (size_t hole = 0; hole < holes.size(); ++hole) {
+    if (bound[hole] == nullptr) {
+      throw InternalError("template `" + text + "`: no value for hole " + hole_text(holes[hole]));
+    }
+  }
+  std::vector<size_t> iteration(rep_holes.size(), 0);
+  TokenList out;
+  out.reserve(code.size());
+  run(0, code.size(), out, bound, iteration, span);
+  return out;
+}
+
+void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
+                                 const std::vector<const TemplateArg*>& bound,
+                                 std::vector<size_t>& iteration, SourceSpan span) const {
+  bool respan_fixed = !(span == SourceSpan::call_site());
+  for (size_t pc = begin; pc < end;) {
+    const Instr& instr = code[pc];
+    switch (instr.op) {
+      case Op::Fixed:
+        for (uint32_t k = instr.arg; k < instr.arg + instr.extent; ++k) {
+          out.push_back(fixed[k]);
+          if (respan_fixed) respan(out.nodes().back(), span);
+        }
+        ++pc;
+        break;
+      case Op::Group: {
+        TokenNode group;
+        group.kind = TokenKind::Group;
+        group.delimiter = instr.delimiter;
+        group.set_span(span);
+        run(pc + 1, instr.extent, group.children, bound, iteration, span);
+        out.push_back(std::move(group));
+        pc = instr.extent;
+        break;
+      }
+      case Op::Hole: {
+        const TemplateArg& value = *bound[instr.arg];
+        if (!value.is_many()) {
+          out.append(value.one());
+        } else if (instr.rep == k_no_rep) {
+          throw InternalError("hole " + hole_text(holes[instr.arg]) +
+                              " is bound to a list but stands outside any repetition");
+        } else {
+          out.append(value.many()[iteration[instr.rep]]);
+        }
+        ++pc;
+        break;
+      }
+      case Op::Repeat: {
+        size_t count = repetition_count(instr, bound);
+        for (size_t i = 0; i < count; ++i) {
+          if (i > 0) {
+            for (const TokenNode& punct : separators[instr.arg]) {
+              out.push_back(punct);
+              if (respan_fixed) respan(out.nodes().back(), span);
+            }
+          }
+          iteration[instr.rep] = i;
+          run(pc + 1, instr.extent, out, bound, iteration, span);
+        }
+        pc = instr.extent;
+        break;
+      }
+    }
+  }
+}
+
+// The common length of the lists bound to the holes a repetition drives.
+size_t TokenTemplate::Program::repetition_count(
+    const Instr& instr, const std::vector<const TemplateArg*>& bound) const {
+  const std::string* first = nullptr;
+  size_t count = 0;
+  for (uint32_t hole : rep_holes[instr.rep]) {
+    const TemplateArg& value = *bound[hole];
+    if (!value.is_many()) continue;
+    if (first == nullptr) {
+      first = &holes[hole];
+      count = value.many().size();
+    } else if (value.many().size() != count) {
+      throw InternalError("holes " + hole_text(*first) + " and " + hole_text(holes[hole]) +
+                          " of one repetition have different lengths (" + std::to_string(count) +
+                          " and " + std::to_string(value.many().size()) + ")");
+    }
+  }
+  if (first == nullptr) {
+    throw InternalError("template `" + text + "`: a repetition has no hole bound to a list");
+  }
+  return count;
+}
+
+// ---- Interface ------------------------------------------------------------------
+
+TokenTemplate::TokenTemplate(std::string_view text) : program_(std::make_unique<Program>(text)) {}
+TokenTemplate::TokenTemplate(TokenTemplate&&) noexcept = default;
+TokenTemplate& TokenTemplate::operator=(TokenTemplate&&) noexcept = default;
+TokenTemplate::~TokenTemplate() = default;
+
+TokenList TokenTemplate::expand(std::initializer_list<TemplateBinding> args,
+                                SourceSpan span) const {
+  return program_->expand(args.begin(), args.size(), span);
+}
+
+TokenList TokenTemplate::expand(const std::vector<TemplateBinding>& args, SourceSpan span) const {
+  return program_->expand(args.data(), args.size(), span);
+}
+
+const std::vector<std::string>& TokenTemplate::hole_names() const {
+  return program_->holes;
+}
+
+TokenNode format_ident(std::string_view pattern, uint64_t n, SourceSpan span) {
+  size_t at = pattern.find("{}");
+  if (at == std::string_view::npos || pattern.find("{}", at + 2) != std::string_view::npos) {
+    throw InternalError("identifier pattern `" + std::string(pattern) + "` needs exactly one `{}`");
+  }
+  std::string text(pattern.substr(0, at));
+  text += std::to_string(n);
+  text += pattern.substr(at + 2);
+  return make_ident(text, span);
+}
+
+}  // namespace korvo::platform
