@@ -20,7 +20,7 @@ pub struct CannotSerializeVariant<T>(pub T);
 
 impl<T> Display for CannotSerializeVariant<T> {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        formatter.write_str("enum variant cannot be serialized: it is not known to the Serialize impl of this non_exhaustive enum")
+        formatter.write_str("cannot serialize an unknown variant of a non_exhaustive remote enum")
     }
 }
 
