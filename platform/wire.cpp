@@ -1,0 +1,234 @@
+#include "platform/wire.hpp"
+
+#include <limits>
+#include <string_view>
+
+#include "platform/internal_error.hpp"
+#include "platform/unicode.hpp"
+
+namespace korvo::platform {
+namespace {
+
+constexpr std::string_view k_punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
+
+bool is_punct_char(std::string_view text) {
+  return text.size() == 1 && k_punct_chars.find(text[0]) != std::string_view::npos;
+}
+
+bool is_raw(std::string_view text) {
+  return text.size() > 2 && text.substr(0, 2) == "r#";
+}
+
+[[noreturn]] void reject(size_t record, const std::string& why) {
+  throw InternalError("korvo: malformed token buffer from the compiler: record " +
+                      std::to_string(record) + ": " + why);
+}
+
+// Reads and checks one record at a time; groups under construction sit on an
+// explicit stack so nesting cannot exhaust the C++ stack.
+class Decoder {
+ public:
+  explicit Decoder(const WireTokens& in) : in_(in) {}
+
+  TokenList run() {
+    if (in_.record_count > 0 && in_.records == nullptr) reject(0, "null record pointer");
+    if (in_.text_len > 0 && in_.text == nullptr) reject(0, "null text pointer");
+    text_ = std::string_view(in_.text == nullptr ? "" : in_.text, in_.text_len);
+    if (!is_valid_utf8(text_)) reject(0, "text is not valid UTF-8");
+    for (index_ = 0; index_ < in_.record_count; ++index_) step(in_.records[index_]);
+    if (!open_.empty()) reject(in_.record_count, "group opened but never closed");
+    return std::move(root_);
+  }
+
+ private:
+  void step(const WireRecord& r) {
+    switch (static_cast<WireKind>(r.kind)) {
+      case WireKind::GroupOpen:
+        return open_group(r);
+      case WireKind::GroupClose:
+        return close_group(r);
+      case WireKind::Ident:
+      case WireKind::RawIdent:
+        return add_ident(r);
+      case WireKind::Punct:
+        return add_punct(r);
+      case WireKind::Literal:
+        return add_literal(r);
+    }
+    reject(index_, "unknown record kind " + std::to_string(r.kind));
+  }
+
+  void open_group(const WireRecord& r) {
+    if (r.flag > static_cast<uint8_t>(GroupDelimiter::None)) {
+      reject(index_, "unknown delimiter " + std::to_string(r.flag));
+    }
+    if (r.text_len != 0) reject(index_, "group record carries text");
+    if (open_.size() >= k_wire_max_depth) reject(index_, "groups nested too deeply");
+    TokenNode group;
+    group.kind = TokenKind::Group;
+    group.delimiter = static_cast<GroupDelimiter>(r.flag);
+    group.span = span(r.span);
+    group.span_open = span(r.span_open);
+    group.span_close = span(r.span_close);
+    open_.push_back(std::move(group));
+  }
+
+  void close_group(const WireRecord& r) {
+    if (r.flag != 0 || r.text_len != 0) reject(index_, "group close carries data");
+    if (open_.empty()) reject(index_, "group closed but never opened");
+    TokenNode group = std::move(open_.back());
+    open_.pop_back();
+    current().push_back(std::move(group));
+  }
+
+  void add_ident(const WireRecord& r) {
+    bool raw = static_cast<WireKind>(r.kind) == WireKind::RawIdent;
+    if (r.flag != 0) reject(index_, "identifier record carries a flag");
+    std::string_view t = text(r);
+    if (is_raw(t) != raw || !is_valid_ident(t)) {
+      reject(index_,
+             "invalid " + std::string(raw ? "raw " : "") + "identifier `" + std::string(t) + "`");
+    }
+    push_leaf(TokenKind::Ident, PunctSpacing::Alone, r, t);
+  }
+
+  void add_punct(const WireRecord& r) {
+    if (r.flag > static_cast<uint8_t>(PunctSpacing::Joint)) {
+      reject(index_, "unknown spacing " + std::to_string(r.flag));
+    }
+    std::string_view t = text(r);
+    if (!is_punct_char(t)) reject(index_, "invalid punctuation `" + std::string(t) + "`");
+    push_leaf(TokenKind::Punct, static_cast<PunctSpacing>(r.flag), r, t);
+  }
+
+  void add_literal(const WireRecord& r) {
+    if (r.flag != 0) reject(index_, "literal record carries a flag");
+    std::string_view t = text(r);
+    if (t.empty()) reject(index_, "empty literal");
+    push_leaf(TokenKind::Literal, PunctSpacing::Alone, r, t);
+  }
+
+  void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r, std::string_view t) {
+    TokenNode node;
+    node.kind = kind;
+    node.spacing = spacing;
+    node.set_span(span(r.span));
+    node.text = std::string(t);
+    current().push_back(std::move(node));
+  }
+
+  std::string_view text(const WireRecord& r) const {
+    if (r.text_start > text_.size() || r.text_len > text_.size() - r.text_start) {
+      reject(index_, "text range out of bounds");
+    }
+    // The arena is valid UTF-8 as a whole, so a slice is valid unless it
+    // starts or ends inside a character.
+    if (is_continuation(r.text_start) || is_continuation(r.text_start + r.text_len)) {
+      reject(index_, "text range splits a character");
+    }
+    return text_.substr(r.text_start, r.text_len);
+  }
+
+  bool is_continuation(size_t pos) const {
+    return pos < text_.size() && (static_cast<unsigned char>(text_[pos]) & 0xC0) == 0x80;
+  }
+
+  SourceSpan span(uint32_t index) const {
+    if (index >= in_.span_count) {
+      reject(index_, "span index " + std::to_string(index) + " out of range (" +
+                         std::to_string(in_.span_count) + " spans)");
+    }
+    return SourceSpan{index};
+  }
+
+  TokenList& current() { return open_.empty() ? root_ : open_.back().children; }
+
+  const WireTokens& in_;
+  std::string_view text_;
+  size_t index_ = 0;
+  TokenList root_;
+  std::vector<TokenNode> open_;
+};
+
+[[noreturn]] void refuse(const TokenNode& node, const std::string& why) {
+  throw InternalError("korvo: cannot hand token `" + to_string(node) +
+                      "` back to the compiler: " + why);
+}
+
+class Encoder {
+ public:
+  explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
+
+  WireBuffer run(const TokenList& list) {
+    encode_list(list, 0);
+    return std::move(out_);
+  }
+
+ private:
+  void encode_list(const TokenList& list, size_t depth) {
+    for (const TokenNode& node : list) encode_node(node, depth);
+  }
+
+  void encode_node(const TokenNode& node, size_t depth) {
+    switch (node.kind) {
+      case TokenKind::Group:
+        return encode_group(node, depth);
+      case TokenKind::Ident:
+        if (!is_valid_ident(node.text)) refuse(node, "invalid identifier");
+        return leaf(node, is_raw(node.text) ? WireKind::RawIdent : WireKind::Ident, 0);
+      case TokenKind::Punct:
+        if (!is_punct_char(node.text)) refuse(node, "invalid punctuation");
+        return leaf(node, WireKind::Punct, static_cast<uint8_t>(node.spacing));
+      case TokenKind::Literal:
+        if (node.text.empty()) refuse(node, "empty literal");
+        return leaf(node, WireKind::Literal, 0);
+    }
+    refuse(node, "unknown token kind");
+  }
+
+  void encode_group(const TokenNode& node, size_t depth) {
+    if (depth >= k_wire_max_depth) refuse(node, "groups nested too deeply");
+    if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
+    out_.records.push_back(WireRecord{
+        static_cast<uint8_t>(WireKind::GroupOpen), static_cast<uint8_t>(node.delimiter), 0,
+        span(node, node.span), span(node, node.span_open), span(node, node.span_close), 0, 0});
+    encode_list(node.children, depth + 1);
+    out_.records.push_back(
+        WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
+  }
+
+  void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {
+    constexpr size_t limit = std::numeric_limits<uint32_t>::max();
+    if (out_.text.size() > limit || node.text.size() > limit - out_.text.size()) {
+      refuse(node, "token text exceeds the buffer limit");
+    }
+    uint32_t s = span(node, node.span);
+    out_.records.push_back(WireRecord{static_cast<uint8_t>(kind), flag, 0, s, s, s,
+                                      static_cast<uint32_t>(out_.text.size()),
+                                      static_cast<uint32_t>(node.text.size())});
+    out_.text += node.text;
+  }
+
+  uint32_t span(const TokenNode& node, SourceSpan s) const {
+    if (s.index >= span_count_) {
+      refuse(node, "span index " + std::to_string(s.index) + " out of range (" +
+                       std::to_string(span_count_) + " spans)");
+    }
+    return s.index;
+  }
+
+  uint32_t span_count_;
+  WireBuffer out_;
+};
+
+}  // namespace
+
+TokenList decode_tokens(const WireTokens& in) {
+  return Decoder(in).run();
+}
+
+WireBuffer encode_tokens(const TokenList& list, uint32_t span_count) {
+  return Encoder(span_count).run(list);
+}
+
+}  // namespace korvo::platform

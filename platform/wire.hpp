@@ -1,0 +1,72 @@
+// The flat token form that crosses the C boundary to the Rust shim.
+//
+// A token tree travels as a preorder sequence of fixed-size records plus one
+// UTF-8 text arena. A group is a GroupOpen record (delimiter, whole/open/close
+// spans), its children, then a GroupClose record. Spans are indices into the
+// shim's span table; index 0 is the call-site span. The layout must match
+// `derive/src/wire.rs` byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/token.hpp"
+
+namespace korvo::platform {
+
+enum class WireKind : uint8_t {
+  GroupOpen = 0,
+  GroupClose = 1,
+  Ident = 2,
+  RawIdent = 3,
+  Punct = 4,
+  Literal = 5,
+};
+
+// `flag`: the delimiter of a GroupOpen (0 parenthesis, 1 brace, 2 bracket,
+// 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise.
+// Text-less records (groups) have text_start = text_len = 0.
+struct WireRecord {
+  uint8_t kind;
+  uint8_t flag;
+  uint16_t reserved;
+  uint32_t span;
+  uint32_t span_open;
+  uint32_t span_close;
+  uint32_t text_start;
+  uint32_t text_len;
+};
+static_assert(sizeof(WireRecord) == 24);
+
+// A borrowed view of a token buffer. `span_count` is the size of the shim's
+// span table: every span index must be below it.
+struct WireTokens {
+  const WireRecord* records;
+  size_t record_count;
+  const char* text;
+  size_t text_len;
+  uint32_t span_count;
+};
+
+// An owned token buffer.
+struct WireBuffer {
+  std::vector<WireRecord> records;
+  std::string text;
+};
+
+// Deepest group nesting accepted in either direction.
+inline constexpr size_t k_wire_max_depth = 256;
+
+// Rebuilds the token tree. The buffer is untrusted: any malformed record,
+// unbalanced group, bad span index or invalid text throws InternalError naming
+// the record.
+TokenList decode_tokens(const WireTokens& in);
+
+// Flattens a token tree. Throws InternalError if a token could not be rebuilt by
+// the shim (span index not below `span_count`, invalid identifier or punct
+// text, empty literal, text too large for the record form).
+WireBuffer encode_tokens(const TokenList& list, uint32_t span_count);
+
+}  // namespace korvo::platform

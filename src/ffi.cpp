@@ -1,0 +1,57 @@
+#include "src/ffi.hpp"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace korvo::ffi {
+namespace {
+
+using platform::WireBuffer;
+
+void publish(std::unique_ptr<WireBuffer> buffer, KorvoOutput* out) {
+  out->records = buffer->records.data();
+  out->record_count = buffer->records.size();
+  out->text = buffer->text.data();
+  out->text_len = buffer->text.size();
+  out->owner = buffer.release();
+}
+
+uint32_t fail(const char* message, KorvoOutput* out) noexcept {
+  *out = KorvoOutput{};
+  try {
+    auto buffer = std::make_unique<WireBuffer>();
+    buffer->text = message;
+    publish(std::move(buffer), out);
+  } catch (...) {
+    // No memory left for a copy: hand out an immutable literal, owned by no one.
+    static constexpr char k_no_memory[] = "korvo: out of memory";
+    out->text = k_no_memory;
+    out->text_len = sizeof(k_no_memory) - 1;
+  }
+  return KORVO_INTERNAL_FAILURE;
+}
+
+}  // namespace
+
+uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand) noexcept {
+  if (in == nullptr || out == nullptr) return KORVO_BAD_CALL;
+  *out = KorvoOutput{};
+  try {
+    platform::TokenList input = platform::decode_tokens(*in);
+    platform::TokenList output = expand(input);
+    publish(std::make_unique<WireBuffer>(platform::encode_tokens(output, in->span_count)), out);
+    return KORVO_OK;
+  } catch (const std::exception& e) {
+    return fail(e.what(), out);
+  } catch (...) {
+    return fail("korvo: unknown internal failure", out);
+  }
+}
+
+}  // namespace korvo::ffi
+
+KORVO_EXPORT void korvo_free_buffer(void* owner) noexcept {
+  delete static_cast<korvo::platform::WireBuffer*>(owner);
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every test of korvo on a fresh machine: installs what is missing, then
+# the C++ suite (g++, and clang++ under AddressSanitizer + UBSan), then the
+# Rust workspace (the derives inside the real compiler).
+set -euo pipefail
+cd "$(dirname "$0")"
+export PATH="$HOME/.cargo/bin:$PATH"
+jobs="$(nproc)"
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "checking the toolchain"
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v make >/dev/null || missing+=(make)
+command -v g++ >/dev/null || missing+=(g++)
+command -v clang++ >/dev/null || missing+=(clang)
+[[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
+[[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo=()
+  [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if ! command -v cargo >/dev/null; then
+  echo "error: cargo not found; install a Rust toolchain (rustup) into \$HOME/.cargo" >&2
+  exit 1
+fi
+cmake --version | head -n1
+g++ --version | head -n1
+clang++ --version | head -n1
+cargo --version
+
+# Debug with g++: the C++ suite, warnings as errors, benchmarks compiled.
+step "C++ suite: g++ build"
+cmake -S . -B build-test-gcc -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+  -DKORVO_TESTS=ON -DKORVO_WERROR=ON -DKORVO_BENCH=ON >/dev/null
+cmake --build build-test-gcc --parallel "$jobs"
+step "C++ suite: ctest (g++)"
+ctest --test-dir build-test-gcc --output-on-failure --parallel "$jobs"
+
+# clang++ with AddressSanitizer + UBSan: checks clang's warnings and memory
+# safety in one build.
+step "C++ suite: clang++ build with AddressSanitizer and UBSan"
+cmake -S . -B build-test-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DKORVO_TESTS=ON -DKORVO_WERROR=ON -DKORVO_SANITIZE=ON >/dev/null
+cmake --build build-test-asan --parallel "$jobs"
+step "C++ suite: ctest (clang++, sanitizers)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-test-asan --output-on-failure --parallel "$jobs"
+
+step "Rust workspace: cargo test"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+cargo test --offline --workspace 2>&1 | tee "$log"
+
+step "summary"
+grep -E '^test result:' "$log" | awk '{p += $4; f += $6} END {printf "cargo test: %d passed, %d failed\n", p, f}'
+echo "all tests passed"

@@ -1,0 +1,210 @@
+#include "platform/wire.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/internal_error.hpp"
+#include "src/ffi.hpp"
+
+namespace korvo::platform {
+namespace {
+
+// One line per record: kind, flag, spans, text.
+std::vector<std::string> dump(const WireBuffer& buffer) {
+  static const char* const k_kinds[] = {"open", "close", "ident", "raw", "punct", "literal"};
+  std::vector<std::string> lines;
+  for (const WireRecord& r : buffer.records) {
+    std::string line = std::string(k_kinds[r.kind]) + " " + std::to_string(r.flag) + " @" +
+                       std::to_string(r.span) + "/" + std::to_string(r.span_open) + "/" +
+                       std::to_string(r.span_close);
+    if (r.text_len != 0) line += " " + buffer.text.substr(r.text_start, r.text_len);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+WireTokens view(const WireBuffer& b, uint32_t span_count) {
+  return WireTokens{b.records.data(), b.records.size(), b.text.data(), b.text.size(), span_count};
+}
+
+TokenNode spanned_group(GroupDelimiter d, TokenList children, uint32_t whole, uint32_t open,
+                        uint32_t close) {
+  TokenNode g = make_group(d, std::move(children), SourceSpan{whole});
+  g.span_open = SourceSpan{open};
+  g.span_close = SourceSpan{close};
+  return g;
+}
+
+// `r#type<'a>(x, [b"\xff"]) {1u8} ⟦-2.5e3⟧ é` with every span distinct.
+TokenList every_kind() {
+  TokenList list;
+  list.push_back(make_ident("r#type", SourceSpan{1}));
+  list.push_back(make_punct('<', PunctSpacing::Alone, SourceSpan{2}));
+  list.push_back(make_punct('\'', PunctSpacing::Joint, SourceSpan{3}));
+  list.push_back(make_ident("a", SourceSpan{4}));
+  list.push_back(make_punct('>', PunctSpacing::Alone, SourceSpan{5}));
+  TokenList bracket{make_literal_raw("b\"\\xff\"", SourceSpan{9})};
+  TokenList paren{make_ident("x", SourceSpan{6}),
+                  make_punct(',', PunctSpacing::Alone, SourceSpan{7}),
+                  spanned_group(GroupDelimiter::Bracket, bracket, 8, 10, 11)};
+  list.push_back(spanned_group(GroupDelimiter::Parenthesis, paren, 12, 13, 14));
+  list.push_back(
+      spanned_group(GroupDelimiter::Brace, {make_literal_raw("1u8", SourceSpan{15})}, 16, 17, 18));
+  list.push_back(spanned_group(GroupDelimiter::None,
+                               {make_punct('-', PunctSpacing::Alone, SourceSpan{19}),
+                                make_literal_raw("2.5e3", SourceSpan{20})},
+                               21, 21, 21));
+  list.push_back(make_ident("é", SourceSpan{22}));
+  return list;
+}
+
+TEST(Wire, EncodesEveryKindAndDecodesToTheSameRecords) {
+  WireBuffer encoded = encode_tokens(every_kind(), 23);
+  std::vector<std::string> expected = {
+      "raw 0 @1/1/1 r#type", "punct 0 @2/2/2 <",
+      "punct 1 @3/3/3 '",    "ident 0 @4/4/4 a",
+      "punct 0 @5/5/5 >",    "open 0 @12/13/14",
+      "ident 0 @6/6/6 x",    "punct 0 @7/7/7 ,",
+      "open 2 @8/10/11",     "literal 0 @9/9/9 b\"\\xff\"",
+      "close 0 @0/0/0",      "close 0 @0/0/0",
+      "open 1 @16/17/18",    "literal 0 @15/15/15 1u8",
+      "close 0 @0/0/0",      "open 3 @21/21/21",
+      "punct 0 @19/19/19 -", "literal 0 @20/20/20 2.5e3",
+      "close 0 @0/0/0",      "ident 0 @22/22/22 é",
+  };
+  EXPECT_EQ(dump(encoded), expected);
+
+  TokenList decoded = decode_tokens(view(encoded, 23));
+  EXPECT_EQ(dump(encode_tokens(decoded, 23)), expected);
+  ASSERT_EQ(decoded.size(), 9u);
+  EXPECT_EQ(decoded[5].children[2].span_open.index, 10u);
+  EXPECT_EQ(decoded[5].children[2].span_close.index, 11u);
+  EXPECT_EQ(decoded[2].spacing, PunctSpacing::Joint);
+}
+
+struct BadInput {
+  const char* name;
+  std::vector<WireRecord> records;
+  std::string text;
+  uint32_t span_count;
+  const char* message;
+};
+
+constexpr uint8_t k(WireKind kind) {
+  return static_cast<uint8_t>(kind);
+}
+
+WireRecord leaf(WireKind kind, uint32_t start, uint32_t len, uint8_t flag = 0, uint32_t span = 0) {
+  return WireRecord{k(kind), flag, 0, span, span, span, start, len};
+}
+WireRecord open(uint8_t delimiter = 0, uint32_t span = 0) {
+  return WireRecord{k(WireKind::GroupOpen), delimiter, 0, span, span, span, 0, 0};
+}
+WireRecord close() {
+  return WireRecord{k(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0};
+}
+
+TEST(Wire, RejectsMalformedInputNamingTheRecord) {
+  std::vector<WireRecord> deep(k_wire_max_depth + 1, open());
+  deep.insert(deep.end(), k_wire_max_depth + 1, close());
+  const BadInput cases[] = {
+      {"kind", {WireRecord{9, 0, 0, 0, 0, 0, 0, 0}}, "", 1, "record 0: unknown record kind 9"},
+      {"span", {leaf(WireKind::Ident, 0, 1, 0, 3)}, "x", 3, "record 0: span index 3 out of range"},
+      {"group span", {open(0, 1), close()}, "", 1, "record 0: span index 1 out of range"},
+      {"stray close", {leaf(WireKind::Ident, 0, 1), close()}, "x", 1, "record 1: group closed"},
+      {"unclosed", {open(), open(), close()}, "", 1, "record 3: group opened but never closed"},
+      {"delimiter", {open(4), close()}, "", 1, "unknown delimiter 4"},
+      {"text range", {leaf(WireKind::Ident, 1, 1)}, "x", 1, "text range out of bounds"},
+      {"text overflow", {leaf(WireKind::Ident, 1, 0xFFFFFFFF)}, "xy", 1, "out of bounds"},
+      {"split char", {leaf(WireKind::Ident, 1, 1)}, "\xC3\xA9", 1, "splits a character"},
+      {"not utf-8", {leaf(WireKind::Literal, 0, 1)}, "\xFF", 1, "not valid UTF-8"},
+      {"raw as plain", {leaf(WireKind::Ident, 0, 3)}, "r#x", 1, "invalid identifier `r#x`"},
+      {"plain as raw", {leaf(WireKind::RawIdent, 0, 1)}, "x", 1, "invalid raw identifier"},
+      {"bad ident", {leaf(WireKind::Ident, 0, 2)}, "1a", 1, "invalid identifier `1a`"},
+      {"empty ident", {leaf(WireKind::Ident, 0, 0)}, "", 1, "invalid identifier"},
+      {"two puncts", {leaf(WireKind::Punct, 0, 2)}, "::", 1, "invalid punctuation `::`"},
+      {"letter punct", {leaf(WireKind::Punct, 0, 1)}, "a", 1, "invalid punctuation `a`"},
+      {"spacing", {leaf(WireKind::Punct, 0, 1, 2)}, ":", 1, "unknown spacing 2"},
+      {"empty literal", {leaf(WireKind::Literal, 0, 0)}, "", 1, "empty literal"},
+      {"depth", deep, "", 1, "nested too deeply"},
+  };
+  for (const BadInput& c : cases) {
+    WireBuffer buffer{c.records, c.text};
+    try {
+      decode_tokens(view(buffer, c.span_count));
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const InternalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(Wire, AcceptsTheDeepestAllowedNesting) {
+  std::vector<WireRecord> records(k_wire_max_depth, open());
+  records.insert(records.end(), k_wire_max_depth, close());
+  WireBuffer buffer{records, ""};
+  TokenList decoded = decode_tokens(view(buffer, 1));
+  EXPECT_EQ(encode_tokens(decoded, 1).records.size(), records.size());
+}
+
+TEST(Wire, RefusesToEncodeWhatTheShimCouldNotRebuild) {
+  TokenNode bad_ident = make_ident("x", SourceSpan{0});
+  bad_ident.text = "a b";
+  TokenNode bad_punct = make_punct(':');
+  bad_punct.text = "::";
+  TokenNode empty_literal = make_literal_raw("1");
+  empty_literal.text.clear();
+  TokenNode deep = make_group(GroupDelimiter::Parenthesis, {});
+  for (size_t i = 0; i < k_wire_max_depth; ++i) {
+    deep = make_group(GroupDelimiter::Parenthesis, TokenList{deep});
+  }
+  const std::pair<TokenList, const char*> cases[] = {
+      {{make_ident("x", SourceSpan{5})}, "span index 5 out of range (5 spans)"},
+      {{make_group(GroupDelimiter::Brace, {}, SourceSpan{7})}, "span index 7 out of range"},
+      {{bad_ident}, "invalid identifier"},
+      {{bad_punct}, "invalid punctuation"},
+      {{empty_literal}, "empty literal"},
+      {{deep}, "nested too deeply"},
+  };
+  for (const auto& [list, message] : cases) {
+    try {
+      encode_tokens(list, 5);
+      ADD_FAILURE() << message << ": accepted";
+    } catch (const InternalError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Ffi, ReturnsTokensOrTheFailureMessage) {
+  WireBuffer input = encode_tokens(TokenList{make_ident("x", SourceSpan{1})}, 2);
+  WireTokens in = view(input, 2);
+
+  KorvoOutput out;
+  ASSERT_EQ(ffi::call(&in, &out, [](const TokenList& l) { return l; }), KORVO_OK);
+  ASSERT_EQ(out.record_count, 1u);
+  EXPECT_EQ(out.records[0].span, 1u);
+  EXPECT_EQ(std::string(out.text, out.text_len), "x");
+  korvo_free_buffer(out.owner);
+
+  auto throws = [](const TokenList&) -> TokenList { throw InternalError("forgot to check"); };
+  ASSERT_EQ(ffi::call(&in, &out, throws), KORVO_INTERNAL_FAILURE);
+  EXPECT_EQ(out.record_count, 0u);
+  EXPECT_EQ(std::string(out.text, out.text_len), "forgot to check");
+  korvo_free_buffer(out.owner);
+
+  // A span the expansion invents, outside the caller's table, is a failure too.
+  auto invents = [](const TokenList&) { return TokenList{make_ident("y", SourceSpan{9})}; };
+  ASSERT_EQ(ffi::call(&in, &out, invents), KORVO_INTERNAL_FAILURE);
+  EXPECT_NE(std::string(out.text, out.text_len).find("span index 9"), std::string::npos);
+  korvo_free_buffer(out.owner);
+
+  EXPECT_EQ(ffi::call(nullptr, &out, throws), KORVO_BAD_CALL);
+  EXPECT_EQ(ffi::call(&in, nullptr, throws), KORVO_BAD_CALL);
+}
+
+}  // namespace
+}  // namespace korvo::platform
