@@ -77,14 +77,21 @@ pub struct Flat {
 impl Flat {
     /// One pass over the stream; groups are walked with an explicit stack.
     pub fn from_stream(input: TokenStream) -> Flat {
-        let mut flat = Flat { records: Vec::new(), text: String::new(), spans: vec![Span::call_site()] };
+        let mut flat = Flat {
+            records: Vec::new(),
+            text: String::new(),
+            spans: vec![Span::call_site()],
+        };
         let mut stack = vec![input.into_iter()];
         while let Some(iter) = stack.last_mut() {
             match iter.next() {
                 None => {
                     stack.pop();
                     if !stack.is_empty() {
-                        flat.records.push(Record { kind: GROUP_CLOSE, ..Record::EMPTY });
+                        flat.records.push(Record {
+                            kind: GROUP_CLOSE,
+                            ..Record::EMPTY
+                        });
                     }
                 }
                 Some(TokenTree::Group(group)) => {
@@ -102,7 +109,11 @@ impl Flat {
                 Some(TokenTree::Ident(ident)) => {
                     let start = flat.text.len();
                     let _ = write!(flat.text, "{ident}");
-                    let kind = if flat.text[start..].starts_with("r#") { RAW_IDENT } else { IDENT };
+                    let kind = if flat.text[start..].starts_with("r#") {
+                        RAW_IDENT
+                    } else {
+                        IDENT
+                    };
                     flat.leaf(kind, 0, start, ident.span());
                 }
                 Some(TokenTree::Punct(punct)) => {
@@ -122,13 +133,16 @@ impl Flat {
     }
 
     fn span(&mut self, span: Span) -> u32 {
-        let index = u32::try_from(self.spans.len()).unwrap_or_else(|_| internal(format_args!("too many spans")));
+        let index = u32::try_from(self.spans.len())
+            .unwrap_or_else(|_| internal(format_args!("too many spans")));
         self.spans.push(span);
         index
     }
 
     fn leaf(&mut self, kind: u8, flag: u8, start: usize, span: Span) {
-        let offset = |n: usize| u32::try_from(n).unwrap_or_else(|_| internal(format_args!("token text too large")));
+        let offset = |n: usize| {
+            u32::try_from(n).unwrap_or_else(|_| internal(format_args!("token text too large")))
+        };
         let span = self.span(span);
         let record = Record {
             kind,
@@ -155,8 +169,16 @@ impl Flat {
 }
 
 impl Record {
-    const EMPTY: Record =
-        Record { kind: 0, flag: 0, reserved: 0, span: 0, span_open: 0, span_close: 0, text_start: 0, text_len: 0 };
+    const EMPTY: Record = Record {
+        kind: 0,
+        flag: 0,
+        reserved: 0,
+        span: 0,
+        span_open: 0,
+        span_close: 0,
+        text_start: 0,
+        text_len: 0,
+    };
 }
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
@@ -243,19 +265,24 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
 
 /// One pass over untrusted records: every index, range and text is checked.
 pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
-    let text = std::str::from_utf8(text).unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
+    let text = std::str::from_utf8(text)
+        .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
     let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
     let mut current: Vec<TokenTree> = Vec::with_capacity(records.len());
     for (i, record) in records.iter().enumerate() {
         let bad = |what: &str| -> ! { internal(format_args!("record {i}: {what}")) };
         let span = |index: u32| -> Span {
             *spans.get(index as usize).unwrap_or_else(|| {
-                bad(&format!("span index {index} out of range ({} spans)", spans.len()))
+                bad(&format!(
+                    "span index {index} out of range ({} spans)",
+                    spans.len()
+                ))
             })
         };
         let slice = || -> &str {
             let start = record.text_start as usize;
-            text.get(start..start + record.text_len as usize).unwrap_or_else(|| bad("text range out of bounds"))
+            text.get(start..start + record.text_len as usize)
+                .unwrap_or_else(|| bad("text range out of bounds"))
         };
         match record.kind {
             GROUP_OPEN => {
@@ -270,7 +297,9 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 open.push((outer, delimiter, span(record.span)));
             }
             GROUP_CLOSE => {
-                let (outer, delimiter, whole) = open.pop().unwrap_or_else(|| bad("group closed but never opened"));
+                let (outer, delimiter, whole) = open
+                    .pop()
+                    .unwrap_or_else(|| bad("group closed but never opened"));
                 let mut group = Group::new(delimiter, current.into_iter().collect());
                 group.set_span(whole);
                 current = outer;
@@ -284,7 +313,9 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 current.push(Ident::new(name, span(record.span)).into());
             }
             RAW_IDENT => {
-                let name = slice().strip_prefix("r#").unwrap_or_else(|| bad("raw identifier without `r#`"));
+                let name = slice()
+                    .strip_prefix("r#")
+                    .unwrap_or_else(|| bad("raw identifier without `r#`"));
                 current.push(Ident::new_raw(name, span(record.span)).into());
             }
             PUNCT => {
@@ -304,8 +335,9 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
             }
             LITERAL => {
                 let source = slice();
-                let mut literal: Literal =
-                    source.parse().unwrap_or_else(|_| bad(&format!("invalid literal `{source}`")));
+                let mut literal: Literal = source
+                    .parse()
+                    .unwrap_or_else(|_| bad(&format!("invalid literal `{source}`")));
                 literal.set_span(span(record.span));
                 current.push(literal.into());
             }

@@ -1,0 +1,137 @@
+//! Test-only macros over the C++ core's token transport, linked like the
+//! derives but kept out of the product crate.
+//!
+//! - `round_trip!{ tokens }` sends the tokens to C++ and back, checks inside
+//!   the compiler that every record and every rebuilt token (kind, text,
+//!   spacing, delimiter, span location) is unchanged, and expands to a
+//!   `&[&str]` dump of the rebuilt tokens. A difference is a compile error.
+//! - `error_at!{ N tokens }` makes C++ report a compile error located at the
+//!   N-th of `tokens` (preorder: a group comes before its contents).
+
+extern crate proc_macro;
+
+#[path = "../../../derive/src/wire.rs"]
+mod wire;
+
+use proc_macro::{Delimiter, Literal, Span, TokenStream, TokenTree};
+
+extern "C" {
+    fn korvo_echo_tokens(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_echo_error_at(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+}
+
+#[proc_macro]
+pub fn round_trip(input: TokenStream) -> TokenStream {
+    let flat = wire::Flat::from_stream(input.clone());
+    let reply = wire::call(korvo_echo_tokens, &flat);
+    if let Some(i) = (0..flat.records.len().max(reply.records().len()))
+        .find(|&i| flat.records.get(i) != reply.records().get(i))
+    {
+        return error(&format!(
+            "record {i} changed: sent {:?}, got {:?}",
+            flat.records.get(i),
+            reply.records().get(i)
+        ));
+    }
+    if reply.text() != flat.text.as_bytes() {
+        return error("token text changed");
+    }
+    let rebuilt = reply.to_stream(&flat.spans);
+    if let Err(difference) = same_trees(input, rebuilt.clone()) {
+        return error(&difference);
+    }
+    let mut lines = Vec::new();
+    dump(rebuilt, &mut lines);
+    let items: Vec<String> = lines
+        .iter()
+        .map(|l| Literal::string(l).to_string())
+        .collect();
+    format!("&[{}] as &[&str]", items.join(", "))
+        .parse()
+        .unwrap()
+}
+
+#[proc_macro]
+pub fn error_at(input: TokenStream) -> TokenStream {
+    wire::expand(korvo_echo_error_at, input)
+}
+
+fn error(message: &str) -> TokenStream {
+    format!("::core::compile_error!({})", Literal::string(message))
+        .parse()
+        .unwrap()
+}
+
+fn location(span: Span) -> String {
+    let (start, end) = (span.start(), span.end());
+    format!(
+        "{}:{}:{}-{}:{}",
+        span.file(),
+        start.line(),
+        start.column(),
+        end.line(),
+        end.column()
+    )
+}
+
+fn delimiter_name(d: Delimiter) -> &'static str {
+    match d {
+        Delimiter::Parenthesis => "()",
+        Delimiter::Brace => "{}",
+        Delimiter::Bracket => "[]",
+        Delimiter::None => "none",
+    }
+}
+
+// What must survive the round trip: kind, text, spacing, delimiter, and where
+// the token is. A rebuilt group's open/close spans widen to the whole group,
+// so only its whole span is compared (the records check covers the indices).
+fn describe(tree: &TokenTree) -> String {
+    let what = match tree {
+        TokenTree::Group(g) => format!("group {}", delimiter_name(g.delimiter())),
+        TokenTree::Ident(i) => format!("ident {i}"),
+        TokenTree::Punct(p) => format!("punct {} {:?}", p.as_char(), p.spacing()),
+        TokenTree::Literal(l) => format!("literal {l}"),
+    };
+    format!("{what} at {}", location(tree.span()))
+}
+
+fn same_trees(a: TokenStream, b: TokenStream) -> Result<(), String> {
+    let (a, b): (Vec<TokenTree>, Vec<TokenTree>) =
+        (a.into_iter().collect(), b.into_iter().collect());
+    if a.len() != b.len() {
+        return Err(format!("{} tokens sent, {} came back", a.len(), b.len()));
+    }
+    for (x, y) in a.iter().zip(&b) {
+        let (dx, dy) = (describe(x), describe(y));
+        if dx != dy {
+            return Err(format!("sent {dx}, got {dy}"));
+        }
+        if let (TokenTree::Group(x), TokenTree::Group(y)) = (x, y) {
+            same_trees(x.stream(), y.stream())?;
+        }
+    }
+    Ok(())
+}
+
+fn dump(stream: TokenStream, lines: &mut Vec<String>) {
+    for tree in stream {
+        match tree {
+            TokenTree::Group(g) => {
+                lines.push(format!("open {}", delimiter_name(g.delimiter())));
+                dump(g.stream(), lines);
+                lines.push("close".to_string());
+            }
+            TokenTree::Ident(i) => lines.push(format!("ident {i}")),
+            TokenTree::Punct(p) => {
+                let spacing = if p.spacing() == proc_macro::Spacing::Joint {
+                    " joint"
+                } else {
+                    ""
+                };
+                lines.push(format!("punct {}{spacing}", p.as_char()));
+            }
+            TokenTree::Literal(l) => lines.push(format!("literal {l}")),
+        }
+    }
+}

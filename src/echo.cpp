@@ -1,0 +1,72 @@
+// Test-only entry points, linked only by the end-to-end test macros: they
+// exercise the token transport and located errors without the generators.
+#include <string>
+
+#include "platform/internal_error.hpp"
+#include "src/ffi.hpp"
+
+namespace korvo::echo {
+namespace {
+
+using platform::TokenList;
+using platform::TokenNode;
+
+platform::TokenList identity(const TokenList& input) {
+  return input;
+}
+
+// Preorder: a group comes before its children.
+const TokenNode* nth_token(const TokenList& list, size_t& n) {
+  for (const TokenNode& node : list) {
+    if (n == 0) return &node;
+    --n;
+    if (node.is_group()) {
+      if (const TokenNode* found = nth_token(node.children, n)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// `::core::compile_error!{"message"}`, every token at `span`.
+TokenList compile_error(platform::SourceSpan span, const std::string& message) {
+  using platform::PunctSpacing;
+  TokenList out;
+  platform::append_punct(out, "::", span);
+  out.push_back(platform::make_ident("core", span));
+  platform::append_punct(out, "::", span);
+  out.push_back(platform::make_ident("compile_error", span));
+  out.push_back(platform::make_punct('!', PunctSpacing::Alone, span));
+  out.push_back(platform::make_group(platform::GroupDelimiter::Brace,
+                                     {platform::make_string_literal(message, span)}, span));
+  return out;
+}
+
+// `N tokens...`: a compile error located at the N-th of `tokens` in preorder.
+TokenList error_at(const TokenList& input) {
+  platform::internal_assert(!input.empty() && input[0].is_literal(),
+                            "error_at: expected a token index first");
+  size_t n = 0;
+  for (char c : input[0].text) {
+    platform::internal_assert(c >= '0' && c <= '9' && n < 100000,
+                              "error_at: the index must be a small decimal integer");
+    n = n * 10 + static_cast<size_t>(c - '0');
+  }
+  TokenList rest;
+  rest.nodes().assign(input.begin() + 1, input.end());
+  const TokenNode* target = nth_token(rest, n);
+  platform::internal_assert(target != nullptr, "error_at: index past the last token");
+  return compile_error(target->span, "error at `" + platform::to_string(*target) + "`");
+}
+
+}  // namespace
+}  // namespace korvo::echo
+
+KORVO_EXPORT uint32_t korvo_echo_tokens(const korvo::platform::WireTokens* in,
+                                        KorvoOutput* out) noexcept {
+  return korvo::ffi::call(in, out, korvo::echo::identity);
+}
+
+KORVO_EXPORT uint32_t korvo_echo_error_at(const korvo::platform::WireTokens* in,
+                                          KorvoOutput* out) noexcept {
+  return korvo::ffi::call(in, out, korvo::echo::error_at);
+}
