@@ -263,3 +263,51 @@ fn cannot_serialize_variant_prints_without_bounds_on_its_value() {
         "cannot serialize an unknown variant of a non_exhaustive remote enum"
     );
 }
+
+#[test]
+fn std_reexports_work_in_every_position_generated_code_uses() {
+    use korvo::__private as p;
+
+    // Variants usable in patterns, with a turbofish on the type.
+    let found = match p::Result::<u8, ()>::Ok(1) {
+        p::Result::<_, ()>::Ok(v) => v + 1,
+        p::Err(()) => 0,
+    };
+    assert_eq!(found, 2);
+    assert!(matches!(p::None::<&u8>, p::None));
+    assert_eq!(p::Option::map(Some(2u8), u16::from), Some(2u16));
+    assert_eq!(
+        [Some(1), None]
+            .into_iter()
+            .filter(p::Option::is_some)
+            .count(),
+        1
+    );
+
+    // Traits usable as bounds and by path.
+    fn defaulted<T: p::Default>() -> T {
+        p::Default::default()
+    }
+    assert_eq!(defaulted::<u8>(), 0);
+    let narrowed: Result<u8, _> = p::TryFrom::try_from(300u32);
+    assert!(narrowed.is_err());
+    let wide: u64 = p::Into::<u64>::into(3u8);
+    assert_eq!(wide, 3);
+    assert_eq!(p::ToString::to_string("s"), "s");
+    assert_eq!(p::Clone::clone(&"c"), "c");
+
+    // Types, modules and the free function.
+    let collected = p::Vec::<p::Option<(u8, u8)>>::new();
+    assert!(collected.is_empty());
+    struct Expecting;
+    impl std::fmt::Display for Expecting {
+        fn fmt(&self, formatter: &mut p::Formatter) -> p::fmt::Result {
+            p::Formatter::write_str(formatter, "struct S")
+        }
+    }
+    assert_eq!(Expecting.to_string(), "struct S");
+    let point = (1u8, 2u8);
+    assert_eq!(unsafe { *p::ptr::addr_of!(point.1) }, 2);
+    assert_eq!(&*p::from_utf8_lossy(b"a\xffb"), "a\u{fffd}b");
+    let _marker: p::PhantomData<String> = p::PhantomData;
+}
