@@ -49,10 +49,12 @@ TEST(EscapeDebug, Table) {
   }
 }
 
-// Every scalar value, in chunks to keep the test fast: the escaped text gives
-// the value back, holds only printable non-extending characters, and has one
-// `\u{` escape per character that is not printable or extends a grapheme.
-TEST(EscapeDebug, RoundTripsEveryScalarValue) {
+// Every assigned plane in full and the unassigned and private-use planes
+// (uniformly escaped) sampled, in chunks to keep the test fast: the escaped
+// text gives the value back, holds only printable non-extending characters,
+// and has one `\u{` escape per character that is not printable or extends a
+// grapheme.
+TEST(EscapeDebug, RoundTripsScalarValues) {
   std::string chunk;
   size_t unicode_escapes = 0;
   auto check_chunk = [&] {
@@ -75,7 +77,10 @@ TEST(EscapeDebug, RoundTripsEveryScalarValue) {
     unicode_escapes = 0;
   };
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (!is_scalar_value(c)) continue;
+    bool sampled_plane = (c >= 0x40000 && c < 0xE0000) || c >= 0xF0000;
+    if (!is_scalar_value(c) || (sampled_plane && c % 0xFF != 0 && (c & 0xFFFE) != 0xFFFE)) {
+      continue;
+    }
     append_utf8(chunk, c);
     bool short_escape = c == 0 || c == U'\t' || c == U'\r' || c == U'\n';
     if (!short_escape && (is_grapheme_extend(c) || !is_printable(c))) ++unicode_escapes;
