@@ -57,7 +57,7 @@ pub trait Error: Sized + Debug + Display {
         Self::custom(format_args!(
             "invalid type: {}, expected {}",
             unexp,
-            ExpectedText(exp)
+            exp
         ))
     }
 
@@ -66,7 +66,7 @@ pub trait Error: Sized + Debug + Display {
         Self::custom(format_args!(
             "invalid value: {}, expected {}",
             unexp,
-            ExpectedText(exp)
+            exp
         ))
     }
 
@@ -75,7 +75,7 @@ pub trait Error: Sized + Debug + Display {
         Self::custom(format_args!(
             "invalid length {}, expected {}",
             len,
-            ExpectedText(exp)
+            exp
         ))
     }
 
@@ -135,14 +135,6 @@ impl Expected for &str {
 impl Display for dyn Expected + '_ {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
         Expected::fmt(self, formatter)
-    }
-}
-
-struct ExpectedText<'a>(&'a dyn Expected);
-
-impl Display for ExpectedText<'_> {
-    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        self.0.fmt(formatter)
     }
 }
 
