@@ -1,1 +1,4 @@
+//! End-to-end tests of the korvo derives. The tests live in `tests/`; this
+//! library holds what they share.
 
+pub mod ui;
