@@ -514,11 +514,18 @@ bool Lexer::close_group(size_t start) {
 }
 
 bool Lexer::push_literal(size_t start, size_t end) {
-  std::string_view text = src_.substr(start, end - start);
-  if (!classify_literal(text)) return fail("invalid literal `" + std::string(text) + "`", start);
+  std::string_view source = src_.substr(start, end - start);
+  // The compiler reads a CRLF line end as LF, also inside string literals.
+  std::string text;
+  text.reserve(source.size());
+  for (size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') continue;
+    text += source[i];
+  }
+  if (!classify_literal(text)) return fail("invalid literal `" + std::string(source) + "`", start);
   TokenNode node;
   node.kind = TokenKind::Literal;
-  node.text = std::string(text);
+  node.text = std::move(text);
   node.set_span(span_for(start, end - start));
   push(std::move(node));
   return true;

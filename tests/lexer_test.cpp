@@ -113,6 +113,8 @@ line"` `"cont\
       {"x.0.1", "x . `0.1`"},
       {"0x1e5", "`0x1e5`"},
       {R"("a"suffix 'c'x)", R"(`"a"suffix` `'c'x`)"},
+      // A CRLF line end inside a literal reads as LF, as the compiler reads it.
+      {"\"a\r\nb\" r\"c\r\n\"", "`\"a\nb\"` `r\"c\n\"`"},
   });
 }
 
@@ -256,6 +258,7 @@ TEST(LexerTest, Errors) {
       {"foo\"x\"", "prefix `foo` is unknown", 0, 1, 1},
       {"k#x", "prefix `k` is unknown", 0, 1, 1},
       {"/// a\rb", "bare CR not allowed in doc-comment", 5, 1, 6},
+      {"\"a\rb\"", "invalid literal `\"a\rb\"`", 0, 1, 1},
   };
   for (const ErrorCase& c : cases) {
     auto result = lex(c.source);
