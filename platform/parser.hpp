@@ -44,6 +44,8 @@ class MetaItemCursor {
 
   bool peek_eq() const;
   bool peek_paren() const;
+  // The next token of the list, or null at its end.
+  const TokenNode* peek() const;
   // Expects `=` ("expected `=`" otherwise) and parses one expression after it.
   Result<ExprSyntax> parse_value();
   // Walks a parenthesised nested list with the same walker.

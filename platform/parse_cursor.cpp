@@ -1,0 +1,171 @@
+#include "platform/parse_cursor.hpp"
+
+#include <utility>
+
+namespace korvo::platform {
+
+bool is_reserved_word(std::string_view text) {
+  static constexpr std::string_view k_edition_words[] = {"async", "await", "dyn", "try", "gen"};
+  if (!is_keyword(text)) return false;
+  for (auto w : k_edition_words) {
+    if (text == w) return false;
+  }
+  return true;
+}
+
+ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos)
+    : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(std::make_shared<ParseBudget>()) {}
+
+ParseCursor ParseCursor::enter(const TokenNode& group) const {
+  internal_assert(group.is_group(), "parse cursor: entering a token that is not a group");
+  ParseCursor child(group.children, group.span_close);
+  child.budget_ = budget_;
+  return child;
+}
+
+const TokenNode* ParseCursor::peek(size_t ahead) const {
+  size_t i = pos_ + ahead;
+  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
+}
+
+bool ParseCursor::peek_punct(char c, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_punct(c);
+}
+
+bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
+  for (size_t i = 0; i < op.size(); ++i) {
+    const TokenNode* t = peek(ahead + i);
+    if (t == nullptr || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
+  }
+  return true;
+}
+
+bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident(text);
+}
+
+bool ParseCursor::peek_any_ident(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident();
+}
+
+bool ParseCursor::peek_group(GroupDelimiter d, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_group(d);
+}
+
+bool ParseCursor::peek_literal(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_literal();
+}
+
+bool ParseCursor::peek_lifetime(size_t ahead) const {
+  return peek_punct('\'', ahead) && peek_any_ident(ahead + 1);
+}
+
+const TokenNode& ParseCursor::next() {
+  internal_assert(!at_end(), "parse cursor: read past the end");
+  return (*tokens_)[pos_++];
+}
+
+std::optional<TokenNode> ParseCursor::eat_punct(char c) {
+  if (!peek_punct(c)) return std::nullopt;
+  return next();
+}
+
+std::optional<TokenNode> ParseCursor::eat_ident(std::string_view text) {
+  if (!peek_ident(text)) return std::nullopt;
+  return next();
+}
+
+std::optional<Punct> ParseCursor::eat_op(std::string_view op) {
+  if (!peek_op(op)) return std::nullopt;
+  Punct p;
+  for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(next());
+  return p;
+}
+
+Result<TokenNode> ParseCursor::expect_punct(char c) {
+  if (auto t = eat_punct(c)) return *t;
+  return error_expected(std::string("`") + c + "`");
+}
+
+Result<Punct> ParseCursor::expect_op(std::string_view op) {
+  if (auto p = eat_op(op)) return *p;
+  return error_expected("`" + std::string(op) + "`");
+}
+
+Result<TokenNode> ParseCursor::expect_ident(std::string_view text) {
+  if (auto t = eat_ident(text)) return *t;
+  return error_expected("`" + std::string(text) + "`");
+}
+
+Result<TokenNode> ParseCursor::expect_name() {
+  const TokenNode* t = peek();
+  if (t == nullptr || !t->is_ident() || is_reserved_word(t->text) || t->text == "_") {
+    return error_expected("identifier");
+  }
+  return next();
+}
+
+Result<TokenNode> ParseCursor::expect_group(GroupDelimiter d) {
+  if (peek_group(d)) return next();
+  return error_expected(std::string("`") + open_char(d) + "`");
+}
+
+Result<LifetimeSyntax> ParseCursor::parse_lifetime() {
+  if (!peek_lifetime()) return error_expected("lifetime");
+  LifetimeSyntax lt;
+  lt.apostrophe = next();
+  lt.ident = next();
+  return lt;
+}
+
+SyntaxError ParseCursor::error_here(std::string message) const {
+  const TokenNode* t = peek();
+  return SyntaxError(t != nullptr ? token_span(*t) : end_span_, std::move(message));
+}
+
+SyntaxError ParseCursor::error_expected(std::string_view what) const {
+  if (at_end()) return error_here("unexpected end of input, expected " + std::string(what));
+  return error_here("expected " + std::string(what));
+}
+
+Status ParseCursor::expect_end() const {
+  if (at_end()) return ok_status();
+  return error_here("unexpected token");
+}
+
+TokenList ParseCursor::slice(size_t start) const {
+  TokenList out;
+  for (size_t i = start; i < pos_ && i < tokens_->size(); ++i) out.push_back((*tokens_)[i]);
+  return out;
+}
+
+ParseCursor::DepthGuard::DepthGuard(const ParseCursor& c) : budget_(c.budget_.get()) {
+  ++budget_->nesting;
+  ++budget_->tree;
+  exceeded_ = budget_->nesting > k_max_nesting || budget_->tree > k_max_tree_depth;
+}
+
+ParseCursor::DepthGuard::~DepthGuard() {
+  --budget_->nesting;
+  --budget_->tree;
+}
+
+ParseCursor::ChainGuard::ChainGuard(const ParseCursor& c) : budget_(c.budget_.get()) {}
+
+ParseCursor::ChainGuard::~ChainGuard() {
+  budget_->tree -= added_;
+}
+
+bool ParseCursor::ChainGuard::add() {
+  ++budget_->tree;
+  ++added_;
+  return budget_->tree <= k_max_tree_depth;
+}
+
+}  // namespace korvo::platform

@@ -1,0 +1,106 @@
+// The grammar rules of the declaration parser, one function per rule, shared
+// by the parse_*.cpp files. Each rule parses from the cursor's position and
+// leaves it after what it consumed; on error the position is unspecified.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/parse_cursor.hpp"
+#include "platform/syntax.hpp"
+
+// Evaluates `expr` (a Result); on error returns the error from the enclosing
+// function, otherwise moves the value into `lhs` (a declaration or an lvalue).
+#define KORVO_CONCAT_INNER(a, b) a##b
+#define KORVO_CONCAT(a, b) KORVO_CONCAT_INNER(a, b)
+#define KORVO_TRY(lhs, expr)                                      \
+  auto KORVO_CONCAT(korvo_try_, __LINE__) = (expr);               \
+  if (!KORVO_CONCAT(korvo_try_, __LINE__).ok())                   \
+    return std::move(KORVO_CONCAT(korvo_try_, __LINE__)).error(); \
+  lhs = std::move(KORVO_CONCAT(korvo_try_, __LINE__)).value()
+// Evaluates `expr` (a Status) and returns its error, if any.
+#define KORVO_CHECK(expr)                                                       \
+  do {                                                                          \
+    auto korvo_check_status = (expr);                                           \
+    if (!korvo_check_status.ok()) return std::move(korvo_check_status).error(); \
+  } while (false)
+
+namespace korvo::platform::grammar {
+
+// Where a path stands: a type (`Vec<T>`, `Fn(A) -> B`), an expression
+// (arguments only after `::`), or a plain module path (attributes,
+// visibility restrictions: no arguments, any word as a segment).
+enum class PathStyle { Type, Expr, Mod };
+
+// ---- Items (parse_items.cpp) ----
+Result<ItemSyntax> parse_item(ParseCursor& c);
+Result<std::vector<AttributeSyntax>> parse_outer_attrs(ParseCursor& c);
+Result<VisibilitySyntax> parse_visibility(ParseCursor& c);
+
+// ---- Generics (parse_generics.cpp) ----
+// `<...>` when present; the where clause is parsed separately.
+Result<GenericsSyntax> parse_generics(ParseCursor& c);
+// `where` and its predicates, up to a brace group, a `;` or the end.
+Result<std::optional<WhereClauseSyntax>> parse_where_clause(ParseCursor& c);
+// Predicates separated by `,` up to the end; a trailing comma is allowed.
+Result<SeparatedList<WherePredicateSyntax>> parse_where_predicates(ParseCursor& c);
+// Bounds joined by `+` (trailing `+` allowed, possibly none); with
+// `allow_plus` false, at most one.
+Result<SeparatedList<BoundSyntax>> parse_bounds(ParseCursor& c, bool allow_plus = true);
+Result<BoundSyntax> parse_bound(ParseCursor& c);
+Result<BoundLifetimesSyntax> parse_bound_lifetimes(ParseCursor& c);
+Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c);
+bool begins_bound(const ParseCursor& c);
+
+// ---- Types (parse_types.cpp) ----
+// `allow_plus` false where `+` cannot continue the type (after `&`, `*`,
+// `as`, `->`).
+Result<TypeSyntax> parse_type(ParseCursor& c, bool allow_plus = true);
+Result<ReturnTypeSyntax> parse_return_type(ParseCursor& c);
+
+// ---- Paths (parse_paths.cpp) ----
+Result<PathSyntax> parse_path(ParseCursor& c, PathStyle style);
+// A path that may begin with a qualified self `<T as Trait>::`.
+Result<TypePathSyntax> parse_qualified_path(ParseCursor& c, PathStyle style);
+Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c);
+// A word that may begin or continue a path in type or expression position.
+bool is_path_word(const TokenNode& t);
+bool begins_path(const ParseCursor& c);
+
+// ---- Expressions (parse_exprs.cpp) ----
+// `allow_struct` false in the head of `if`, `while`, `match` and `for`,
+// where a brace group begins the body rather than a struct literal.
+Result<ExprSyntax> parse_expr(ParseCursor& c, bool allow_struct = true);
+// A const generic argument or default: literal, `-` literal, block or path.
+Result<ExprSyntax> parse_const_arg(ParseCursor& c);
+bool begins_const_arg(const ParseCursor& c);
+
+// ---- Lists ----
+// `item (sep item)* sep?` up to the end of the cursor.
+template <class T, class F>
+Result<SeparatedList<T>> parse_terminated(ParseCursor& c, char sep, F&& parse_one) {
+  SeparatedList<T> list;
+  while (!c.at_end()) {
+    KORVO_TRY(T value, parse_one(c));
+    list.push_value(std::move(value));
+    if (c.at_end()) break;
+    if (!c.peek_punct(sep)) return c.error_expected(std::string("`") + sep + "`");
+    Punct p;
+    p.tokens.push_back(c.next());
+    list.push_punct(std::move(p));
+  }
+  return list;
+}
+
+// Parses the whole of `c` with `rule`: leftovers are an error.
+template <class F>
+auto parse_all(ParseCursor& c, F&& rule) -> decltype(rule(c)) {
+  auto r = rule(c);
+  if (!r.ok()) return r;
+  KORVO_CHECK(c.expect_end());
+  return r;
+}
+
+}  // namespace korvo::platform::grammar

@@ -1,0 +1,126 @@
+// The walker over attribute lists `#[name(key, key = value, key(..), ..)]`.
+#include "platform/parse_grammar.hpp"
+#include "platform/parser.hpp"
+#include "platform/printer.hpp"
+
+namespace korvo::platform {
+
+namespace {
+
+SourceSpan last_span_of(const PathSyntax& path) {
+  return path.segments.last().ident.span;
+}
+
+// The identifier that must begin or continue an item's path.
+Result<TokenNode> expect_path_ident(ParseCursor& c, bool after_colons) {
+  const TokenNode* t = c.peek();
+  if (t == nullptr) {
+    return c.error_here(after_colons ? "unexpected end of input, expected ident"
+                                     : "unexpected end of input, expected nested attribute");
+  }
+  if (t->is_ident()) return c.next();
+  if (t->is_literal())
+    return c.error_here("unexpected literal in nested attribute, expected ident");
+  return c.error_here("unexpected token in nested attribute, expected ident");
+}
+
+// `::`? ident (`::` ident)*; keywords count as identifiers.
+Result<PathSyntax> parse_item_path(ParseCursor& c) {
+  PathSyntax path;
+  path.leading_colon = c.eat_op("::");
+  for (;;) {
+    KORVO_TRY(TokenNode ident, expect_path_ident(c, !path.segments.empty() || path.leading_colon));
+    path.segments.push_value(PathSegmentSyntax{std::move(ident), {}});
+    auto sep = c.eat_op("::");
+    if (!sep) return path;
+    path.segments.push_punct(std::move(*sep));
+  }
+}
+
+// One routine call per item; `close` is the list's closing delimiter.
+Status walk_list(const TokenList& tokens, SourceSpan close,
+                 const std::function<Status(MetaItemCursor&)>& routine) {
+  ParseCursor c(tokens, close);
+  for (;;) {
+    KORVO_TRY(PathSyntax path, parse_item_path(c));
+    MetaItemCursor item(tokens, c.position(), close, std::move(path));
+    KORVO_CHECK(routine(item));
+    c.set_position(item.position());
+    if (c.at_end()) return ok_status();
+    if (!c.eat_punct(',')) return c.error_here("expected `,`");
+    if (c.at_end()) return ok_status();
+  }
+}
+
+}  // namespace
+
+MetaItemCursor::MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close,
+                               PathSyntax path)
+    : tokens_(tokens),
+      pos_(pos),
+      close_(close),
+      path_(std::move(path)),
+      first_span_(path_.segments.first().ident.span),
+      last_span_(last_span_of(path_)) {}
+
+const TokenNode* MetaItemCursor::peek() const {
+  return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr;
+}
+
+bool MetaItemCursor::peek_eq() const {
+  const TokenNode* t = peek();
+  return t != nullptr && t->is_punct('=');
+}
+
+bool MetaItemCursor::peek_paren() const {
+  const TokenNode* t = peek();
+  return t != nullptr && t->is_group(GroupDelimiter::Parenthesis);
+}
+
+Result<ExprSyntax> MetaItemCursor::parse_value() {
+  const TokenNode* t = peek();
+  if (t == nullptr) return SyntaxError(close_, "expected `=`");
+  if (!t->is_punct('=')) return SyntaxError(token_span(*t), "expected `=`");
+  ParseCursor c(tokens_, close_, pos_ + 1);
+  KORVO_TRY(ExprSyntax value, grammar::parse_expr(c));
+  pos_ = c.position();
+  last_span_ = tokens_[pos_ - 1].span;
+  return value;
+}
+
+Status MetaItemCursor::parse_nested(const std::function<Status(MetaItemCursor&)>& routine) {
+  if (!peek_paren()) return error_at_next("expected parentheses");
+  const TokenNode& group = tokens_[pos_];
+  KORVO_CHECK(walk_list(group.children, group.span_close, routine));
+  ++pos_;
+  last_span_ = group.span;
+  return ok_status();
+}
+
+SyntaxError MetaItemCursor::error(std::string message) const {
+  return SyntaxError(first_span_, last_span_, std::move(message));
+}
+
+SyntaxError MetaItemCursor::error_at_next(const std::string& message) const {
+  const TokenNode* t = peek();
+  if (t == nullptr) return SyntaxError(close_, "unexpected end of input, " + message);
+  return SyntaxError(token_span(*t), message);
+}
+
+Status parse_meta_list(const AttributeSyntax& attr,
+                       const std::function<Status(MetaItemCursor&)>& routine) {
+  std::string name = to_string(to_tokens(attr.path));
+  if (const auto* nv = attr.name_value()) {
+    return SyntaxError(nv->eq.span, "expected parentheses: #[" + name + "(...)]");
+  }
+  const auto* list = attr.list();
+  if (list == nullptr) {
+    return error_spanned(attr.path,
+                         "expected attribute arguments in parentheses: #[" + name + "(...)]");
+  }
+  // An empty list has no items; the walker proper insists on one.
+  if (list->group.children.empty()) return ok_status();
+  return walk_list(list->group.children, list->group.span_close, routine);
+}
+
+}  // namespace korvo::platform

@@ -1,0 +1,209 @@
+// Paths, generic arguments and qualified selves.
+#include "platform/parse_grammar.hpp"
+
+namespace korvo::platform::grammar {
+
+namespace {
+
+bool is_segment_word(const TokenNode& t, PathStyle style) {
+  if (!t.is_ident()) return false;
+  return style == PathStyle::Mod || is_path_word(t);
+}
+
+// `Item = T`, `N = 3`, `Item: Bound` (the identifier and its generics read).
+Result<GenericArgumentSyntax> parse_assoc_arg(
+    ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
+  GenericArgumentSyntax arg;
+  if (c.peek_punct('=')) {
+    TokenNode eq = c.next();
+    if (begins_const_arg(c) && !c.peek_any_ident()) {
+      AssocConstSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
+      KORVO_TRY(a.value, parse_const_arg(c));
+      arg.arg = std::move(a);
+    } else {
+      AssocTypeSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
+      KORVO_TRY(a.ty, parse_type(c));
+      arg.arg = std::move(a);
+    }
+    return arg;
+  }
+  ConstraintSyntax a{std::move(ident), std::move(generics), c.next(), {}};
+  KORVO_TRY(a.bounds, parse_bounds(c));
+  arg.arg = std::move(a);
+  return arg;
+}
+
+bool peek_assoc_follow(const ParseCursor& c) {
+  return (c.peek_punct('=') && !c.peek_op("==")) || (c.peek_punct(':') && !c.peek_op("::"));
+}
+
+// An associated binding or constraint when one follows, restoring the
+// position otherwise.
+std::optional<Result<GenericArgumentSyntax>> try_parse_assoc(ParseCursor& c) {
+  if (!c.peek_any_ident() || !is_path_word(*c.peek())) return std::nullopt;
+  size_t start = c.position();
+  TokenNode ident = c.next();
+  std::optional<Box<AngleBracketedArgsSyntax>> generics;
+  if (c.peek_punct('<')) {
+    auto args = parse_angle_args(c);
+    if (!args.ok()) {
+      c.set_position(start);
+      return std::nullopt;
+    }
+    generics = Box<AngleBracketedArgsSyntax>(std::move(args).value());
+  }
+  if (!peek_assoc_follow(c)) {
+    c.set_position(start);
+    return std::nullopt;
+  }
+  return parse_assoc_arg(c, std::move(ident), std::move(generics));
+}
+
+Result<GenericArgumentSyntax> parse_generic_arg(ParseCursor& c) {
+  GenericArgumentSyntax arg;
+  if (c.peek_lifetime()) {
+    KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
+    arg.arg = std::move(lt);
+    return arg;
+  }
+  if (begins_const_arg(c) && !c.peek_any_ident()) {
+    KORVO_TRY(ExprSyntax e, parse_const_arg(c));
+    arg.arg = Box<ExprSyntax>(std::move(e));
+    return arg;
+  }
+  if (c.peek_ident("true") || c.peek_ident("false")) {
+    arg.arg = Box<ExprSyntax>(ExprSyntax{ExprLitSyntax{c.next()}});
+    return arg;
+  }
+  if (auto assoc = try_parse_assoc(c)) return std::move(*assoc);
+  KORVO_TRY(TypeSyntax ty, parse_type(c));
+  arg.arg = Box<TypeSyntax>(std::move(ty));
+  return arg;
+}
+
+// `(` types `)` (`->` type)?
+Result<ParenthesizedArgsSyntax> parse_paren_args(ParseCursor& c) {
+  ParenthesizedArgsSyntax args;
+  const TokenNode& group = c.next();
+  args.paren = Delim::of(group);
+  ParseCursor inner = c.enter(group);
+  KORVO_TRY(args.inputs,
+            parse_terminated<TypeSyntax>(inner, ',', [](ParseCursor& i) { return parse_type(i); }));
+  KORVO_TRY(args.output, parse_return_type(c));
+  return args;
+}
+
+Result<PathArgumentsSyntax> parse_path_arguments(ParseCursor& c, PathStyle style) {
+  PathArgumentsSyntax args;
+  if (style == PathStyle::Mod) return args;
+  if (c.peek_op("::") && c.peek_punct('<', 2)) {
+    Punct colon2;
+    colon2.tokens.push_back(c.next());
+    colon2.tokens.push_back(c.next());
+    KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
+    angle.colon2 = std::move(colon2);
+    args.args = std::move(angle);
+  } else if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
+    KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
+    args.args = std::move(angle);
+  } else if (style == PathStyle::Type && c.peek_group(GroupDelimiter::Parenthesis)) {
+    KORVO_TRY(ParenthesizedArgsSyntax paren, parse_paren_args(c));
+    args.args = std::move(paren);
+  }
+  return args;
+}
+
+// segment (`::` segment)*, appended to `path`.
+Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  for (;;) {
+    const TokenNode* t = c.peek();
+    if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
+    PathSegmentSyntax segment;
+    segment.ident = c.next();
+    KORVO_TRY(segment.arguments, parse_path_arguments(c, style));
+    path.segments.push_value(std::move(segment));
+    if (!c.peek_op("::") || c.peek(2) == nullptr || !is_segment_word(*c.peek(2), style)) {
+      return ok_status();
+    }
+    Punct sep;
+    sep.tokens.push_back(c.next());
+    sep.tokens.push_back(c.next());
+    path.segments.push_punct(std::move(sep));
+  }
+}
+
+// `<` type (`as` path)? `>` `::` segments
+Result<TypePathSyntax> parse_qself_path(ParseCursor& c, PathStyle style) {
+  TypePathSyntax out;
+  QualifiedSelfSyntax qself;
+  qself.lt = c.next();
+  KORVO_TRY(qself.ty, parse_type(c));
+  if (auto as_kw = c.eat_ident("as")) {
+    qself.as_kw = *as_kw;
+    KORVO_TRY(out.path, parse_path(c, PathStyle::Type));
+    qself.position = out.path.segments.size();
+  }
+  KORVO_TRY(qself.gt, c.expect_punct('>'));
+  KORVO_TRY(Punct colon2, c.expect_op("::"));
+  if (qself.as_kw) {
+    out.path.segments.push_punct(std::move(colon2));
+  } else {
+    out.path.leading_colon = std::move(colon2);
+  }
+  KORVO_CHECK(parse_segments(c, style, out.path));
+  out.qself = std::move(qself);
+  return out;
+}
+
+}  // namespace
+
+bool is_path_word(const TokenNode& t) {
+  if (!t.is_ident()) return false;
+  if (t.text == "self" || t.text == "Self" || t.text == "super" || t.text == "crate") return true;
+  return t.text != "_" && !is_reserved_word(t.text);
+}
+
+bool begins_path(const ParseCursor& c) {
+  if (c.peek_op("::")) return true;
+  const TokenNode* t = c.peek();
+  return t != nullptr && is_path_word(*t);
+}
+
+Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
+  ParseCursor::DepthGuard guard(c);
+  if (guard.exceeded()) return c.too_deep();
+  AngleBracketedArgsSyntax args;
+  KORVO_TRY(args.lt, c.expect_punct('<'));
+  while (!c.peek_punct('>')) {
+    KORVO_TRY(GenericArgumentSyntax arg, parse_generic_arg(c));
+    args.args.push_value(std::move(arg));
+    if (c.peek_punct('>')) break;
+    if (!c.peek_punct(',')) return c.error_expected("`,` or `>`");
+    Punct p;
+    p.tokens.push_back(c.next());
+    args.args.push_punct(std::move(p));
+  }
+  args.gt = c.next();
+  return args;
+}
+
+Result<PathSyntax> parse_path(ParseCursor& c, PathStyle style) {
+  PathSyntax path;
+  if (c.peek_op("::")) {
+    Punct colon;
+    colon.tokens.push_back(c.next());
+    colon.tokens.push_back(c.next());
+    path.leading_colon = std::move(colon);
+  }
+  KORVO_CHECK(parse_segments(c, style, path));
+  return path;
+}
+
+Result<TypePathSyntax> parse_qualified_path(ParseCursor& c, PathStyle style) {
+  if (c.peek_punct('<')) return parse_qself_path(c, style);
+  TypePathSyntax out;
+  KORVO_TRY(out.path, parse_path(c, style));
+  return out;
+}
+
+}  // namespace korvo::platform::grammar
