@@ -1,0 +1,239 @@
+// Reading the attributes of one field, with what its type and its variant's
+// `borrow` imply.
+#include <string>
+#include <utility>
+
+#include "src/internals/attr.hpp"
+#include "src/internals/attr_parsers.hpp"
+
+namespace korvo::internals::attr {
+
+using platform::FieldSyntax;
+using platform::Status;
+namespace sym = symbol;
+
+namespace {
+
+name::Name source_name(size_t index, const FieldSyntax& field) {
+  if (field.ident) return name::Name::from(unraw(*field.ident));
+  return name::Name{std::to_string(index), platform::SourceSpan::call_site()};
+}
+
+// `_korvo::__private::de::«function»` at the call site.
+platform::ExprPathSyntax private_de_path(std::string_view function) {
+  platform::ExprPathSyntax p;
+  for (std::string_view seg : {std::string_view("_korvo"), std::string_view("__private"),
+                               std::string_view("de"), function}) {
+    p.path.segments.push(platform::PathSegmentSyntax{platform::make_ident(seg), {}}, "::");
+  }
+  return p;
+}
+
+}  // namespace
+
+class FieldReader {
+ public:
+  FieldReader(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
+              const Variant* variant_attrs, const Default& container_default)
+      : cx_(cx),
+        field_(field),
+        variant_attrs_(variant_attrs),
+        container_default_(container_default),
+        name_(source_name(index, field)) {}
+
+  Field read() {
+    variant_borrow();
+    for (const auto& attr : field_.attrs) {
+      read_korvo_attribute(cx_, attr, [&](MetaItemCursor& meta) { return key(meta); });
+    }
+    if (container_default_.is_none() && skip_deserializing_.get()) {
+      default_.set_if_none(Default::default_());
+    }
+    return build();
+  }
+
+ private:
+  Status key(MetaItemCursor& meta);
+  Status expr_path_key(MetaItemCursor& meta, symbol::Symbol word,
+                       Attr<platform::ExprPathSyntax>& holder);
+  Status borrow_key(MetaItemCursor& meta);
+  void variant_borrow();
+  // Stores `explicit_set` (or, when absent, every borrowable lifetime) with
+  // `key` as the occurrence; each explicit lifetime the type lacks is reported.
+  void store_borrow(const platform::PathSyntax& key,
+                    const std::optional<LifetimeSet>& explicit_set);
+  LifetimeSet borrowed_lifetimes();
+  Field build();
+
+  const ctxt::Ctxt& cx_;
+  const FieldSyntax& field_;
+  const Variant* variant_attrs_;
+  const Default& container_default_;
+  name::Name name_;
+  Attr<name::Name> ser_name_{cx_, sym::RENAME};
+  Attr<name::Name> de_name_{cx_, sym::RENAME};
+  VecAttr<name::Name> de_aliases_{cx_, sym::RENAME};
+  BoolAttr skip_serializing_{cx_, sym::SKIP_SERIALIZING};
+  BoolAttr skip_deserializing_{cx_, sym::SKIP_DESERIALIZING};
+  Attr<platform::ExprPathSyntax> skip_serializing_if_{cx_, sym::SKIP_SERIALIZING_IF};
+  Attr<Default> default_{cx_, sym::DEFAULT};
+  Attr<platform::ExprPathSyntax> serialize_with_{cx_, sym::SERIALIZE_WITH};
+  Attr<platform::ExprPathSyntax> deserialize_with_{cx_, sym::DESERIALIZE_WITH};
+  Attr<WherePredicates> ser_bound_{cx_, sym::BOUND};
+  Attr<WherePredicates> de_bound_{cx_, sym::BOUND};
+  Attr<LifetimeSet> borrowed_lifetimes_{cx_, sym::BORROW};
+  Attr<platform::ExprPathSyntax> getter_{cx_, sym::GETTER};
+  BoolAttr flatten_{cx_, sym::FLATTEN};
+};
+
+void FieldReader::variant_borrow() {
+  if (!variant_attrs_ || !variant_attrs_->borrow_) return;
+  const BorrowAttribute& borrow = *variant_attrs_->borrow_;
+  store_borrow(borrow.path, borrow.lifetimes);
+}
+
+void FieldReader::store_borrow(const platform::PathSyntax& key,
+                               const std::optional<LifetimeSet>& explicit_set) {
+  auto borrowable = borrowable_lifetimes(cx_, name_, field_);
+  if (!borrowable) return;
+  if (!explicit_set) {
+    borrowed_lifetimes_.set(key, std::move(*borrowable));
+    return;
+  }
+  for (const auto& lt : *explicit_set) {
+    if (!borrowable->count(lt)) {
+      cx_.error_spanned_by(field_,
+                           "field `" + name_.value + "` does not have lifetime '" + lt.name());
+    }
+  }
+  borrowed_lifetimes_.set(key, *explicit_set);
+}
+
+Status FieldReader::key(MetaItemCursor& meta) {
+  const platform::PathSyntax& path = meta.path();
+  if (path == sym::RENAME) {
+    auto lits = get_multiple_renames(cx_, meta);
+    if (!lits.ok()) return std::move(lits).error();
+    if (lits->first) ser_name_.set(path, name::Name::from(*lits->first));
+    for (const auto& lit : lits->second) {
+      de_name_.set_if_none(name::Name::from(lit));
+      de_aliases_.insert(path, name::Name::from(lit));
+    }
+  } else if (path == sym::ALIAS) {
+    auto lit = get_lit_str(cx_, sym::ALIAS, meta);
+    if (!lit.ok()) return std::move(lit).error();
+    if (*lit) de_aliases_.insert(path, name::Name::from(**lit));
+  } else if (path == sym::DEFAULT) {
+    if (!meta.peek_eq()) {
+      default_.set(path, Default::default_());
+      return platform::ok_status();
+    }
+    auto p = parse_lit_into_expr_path(cx_, sym::DEFAULT, meta);
+    if (!p.ok()) return std::move(p).error();
+    if (*p) default_.set(path, Default::from_path(std::move(**p)));
+  } else if (path == sym::SKIP_SERIALIZING) {
+    skip_serializing_.set_true(path);
+  } else if (path == sym::SKIP_DESERIALIZING) {
+    skip_deserializing_.set_true(path);
+  } else if (path == sym::SKIP) {
+    skip_serializing_.set_true(path);
+    skip_deserializing_.set_true(path);
+  } else if (path == sym::SKIP_SERIALIZING_IF) {
+    return expr_path_key(meta, sym::SKIP_SERIALIZING_IF, skip_serializing_if_);
+  } else if (path == sym::SERIALIZE_WITH) {
+    return expr_path_key(meta, sym::SERIALIZE_WITH, serialize_with_);
+  } else if (path == sym::DESERIALIZE_WITH) {
+    return expr_path_key(meta, sym::DESERIALIZE_WITH, deserialize_with_);
+  } else if (path == sym::WITH) {
+    auto p = parse_lit_into_expr_path(cx_, sym::WITH, meta);
+    if (!p.ok()) return std::move(p).error();
+    if (*p) {
+      serialize_with_.set(path, with_last_segment(**p, "serialize"));
+      deserialize_with_.set(path, with_last_segment(**p, "deserialize"));
+    }
+  } else if (path == sym::BOUND) {
+    auto preds = get_where_predicates(cx_, meta);
+    if (!preds.ok()) return std::move(preds).error();
+    ser_bound_.set_opt(path, std::move(preds->first));
+    de_bound_.set_opt(path, std::move(preds->second));
+  } else if (path == sym::BORROW) {
+    return borrow_key(meta);
+  } else if (path == sym::GETTER) {
+    return expr_path_key(meta, sym::GETTER, getter_);
+  } else if (path == sym::FLATTEN) {
+    flatten_.set_true(path);
+  } else {
+    return meta.error("unknown korvo field attribute `" + path_text(path) + "`");
+  }
+  return platform::ok_status();
+}
+
+Status FieldReader::expr_path_key(MetaItemCursor& meta, symbol::Symbol word,
+                                  Attr<platform::ExprPathSyntax>& holder) {
+  auto p = parse_lit_into_expr_path(cx_, word, meta);
+  if (!p.ok()) return std::move(p).error();
+  holder.set_opt(meta.path(), std::move(*p));
+  return platform::ok_status();
+}
+
+Status FieldReader::borrow_key(MetaItemCursor& meta) {
+  std::optional<LifetimeSet> lifetimes;
+  if (meta.peek_eq()) {
+    auto parsed = parse_lit_into_lifetimes(cx_, meta);
+    if (!parsed.ok()) return std::move(parsed).error();
+    lifetimes = std::move(parsed).value();
+  }
+  store_borrow(meta.path(), lifetimes);
+  return platform::ok_status();
+}
+
+LifetimeSet FieldReader::borrowed_lifetimes() {
+  LifetimeSet set = borrowed_lifetimes_.get().value_or(LifetimeSet());
+  if (!set.empty()) {
+    // A borrowed Cow needs a function that keeps the borrow; a user's own
+    // deserialize function wins.
+    if (is_cow(field_.ty, is_str)) {
+      deserialize_with_.set_if_none(private_de_path("borrow_cow_str"));
+    } else if (is_cow(field_.ty, is_slice_u8)) {
+      deserialize_with_.set_if_none(private_de_path("borrow_cow_bytes"));
+    }
+  } else if (is_implicitly_borrowed(field_.ty)) {
+    collect_lifetimes(field_.ty, set);
+  }
+  return set;
+}
+
+Field FieldReader::build() {
+  Field f;
+  f.borrowed_lifetimes_ = borrowed_lifetimes();
+  f.name_ =
+      name::MultiName::from_attrs(name_, std::move(ser_name_), std::move(de_name_), &de_aliases_);
+  f.skip_serializing_ = skip_serializing_.get();
+  f.skip_deserializing_ = skip_deserializing_.get();
+  f.skip_serializing_if_ = skip_serializing_if_.get();
+  f.default_value_ = default_.get().value_or(Default::none());
+  f.serialize_with_ = serialize_with_.get();
+  f.deserialize_with_ = deserialize_with_.get();
+  f.ser_bound_ = ser_bound_.get();
+  f.de_bound_ = de_bound_.get();
+  f.getter_ = getter_.get();
+  f.flatten_ = flatten_.get();
+  return f;
+}
+
+Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
+                      const Variant* variant_attrs, const Default& container_default) {
+  return FieldReader(cx, index, field, variant_attrs, container_default).read();
+}
+
+void Field::rename_by_rules(RenameAllRules rules) {
+  if (!name_.serialize_renamed()) {
+    name_.set_serialize_text(rules.serialize.apply_to_field(name_.serialize_name().value));
+  }
+  if (!name_.deserialize_renamed()) {
+    name_.set_deserialize_text(rules.deserialize.apply_to_field(name_.deserialize_name().value));
+  }
+  name_.accept_deserialize_name();
+}
+
+}  // namespace korvo::internals::attr
