@@ -1,0 +1,13 @@
+/// One page of a paginated listing.
+#[korvo(bound = "T: korvo::Serialize, K: korvo::Serialize + Ord")]
+pub struct Page<'a, T: Clone + 'a, K, const N: usize>
+where
+    K: Ord,
+{
+    pub items: Vec<T>,
+    pub cursor: Option<K>,
+    pub title: &'a str,
+    pub totals: [u32; N],
+    #[korvo(skip)]
+    pub marker: std::marker::PhantomData<&'a T>,
+}
