@@ -5,6 +5,7 @@
 #include "platform/internal_error.hpp"
 #include "platform/parse_cursor.hpp"
 #include "src/internals/attr.hpp"
+#include "src/internals/mod.hpp"
 
 namespace korvo::internals::attr {
 
@@ -19,16 +20,10 @@ namespace {
 // means a fault of whoever built it.
 constexpr size_t k_max_walk_depth = platform::k_max_tree_depth + 16;
 
-const TypeSyntax& strip_groups(const TypeSyntax& ty) {
-  const TypeSyntax* t = &ty;
-  while (const auto* g = t->as<platform::TypeGroupSyntax>()) t = &*g->elem;
-  return *t;
-}
-
 // The arguments of `…Name<…>`'s last segment, when the type has that shape.
 const platform::AngleBracketedArgsSyntax* last_segment_args(const TypeSyntax& ty,
                                                             std::string_view name) {
-  const auto* p = strip_groups(ty).as<platform::TypePathSyntax>();
+  const auto* p = ungroup(ty).as<platform::TypePathSyntax>();
   if (!p || p->path.segments.empty()) return nullptr;
   const auto& seg = p->path.segments.last();
   const auto* args = seg.arguments.angle();
@@ -114,7 +109,7 @@ bool is_option(const TypeSyntax& ty, TypeTest elem) {
 }
 
 bool is_reference(const TypeSyntax& ty, TypeTest elem) {
-  const auto* r = strip_groups(ty).as<platform::TypeReferenceSyntax>();
+  const auto* r = ungroup(ty).as<platform::TypeReferenceSyntax>();
   return r && !r->mut_kw && elem(*r->elem);
 }
 
@@ -123,12 +118,12 @@ bool is_str(const TypeSyntax& ty) {
 }
 
 bool is_slice_u8(const TypeSyntax& ty) {
-  const auto* s = strip_groups(ty).as<platform::TypeSliceSyntax>();
+  const auto* s = ungroup(ty).as<platform::TypeSliceSyntax>();
   return s && is_primitive_type(*s->elem, "u8");
 }
 
 bool is_primitive_type(const TypeSyntax& ty, std::string_view name) {
-  const auto* p = strip_groups(ty).as<platform::TypePathSyntax>();
+  const auto* p = ungroup(ty).as<platform::TypePathSyntax>();
   return p && !p->qself && is_primitive_path(p->path, name);
 }
 
