@@ -1,0 +1,144 @@
+#include "src/internals/ast.hpp"
+
+#include "src/internals/check.hpp"
+
+namespace korvo::internals::ast {
+
+using platform::FieldsSyntax;
+using platform::ItemBodySyntax;
+
+std::vector<const Field*> Data::all_fields() const {
+  std::vector<const Field*> out;
+  if (const Enum* e = as_enum()) {
+    for (const Variant& variant : e->variants) {
+      for (const Field& field : variant.fields) out.push_back(&field);
+    }
+  } else if (const Struct* s = as_struct()) {
+    for (const Field& field : s->fields) out.push_back(&field);
+  }
+  return out;
+}
+
+bool Data::has_getter() const {
+  for (const Field* field : all_fields()) {
+    if (field->attrs.getter() != nullptr) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The container's `rename_all` renames the variants of an enum and the
+// fields of a struct; a variant's fields follow the variant's own rules, each
+// side falling back to the container's `rename_all_fields`.
+void apply_rename_rules(Data& data, const attr::Container& attrs) {
+  if (Data::Enum* e = data.as_enum()) {
+    for (Variant& variant : e->variants) {
+      variant.attrs.rename_by_rules(attrs.rename_all_rules());
+      attr::RenameAllRules field_rules =
+          variant.attrs.rename_all_rules().or_(attrs.rename_all_fields_rules());
+      for (Field& field : variant.fields) field.attrs.rename_by_rules(field_rules);
+    }
+  } else if (Data::Struct* s = data.as_struct()) {
+    for (Field& field : s->fields) field.attrs.rename_by_rules(attrs.rename_all_rules());
+  }
+}
+
+// Untagged variants are tried after the tagged ones, so they must come last.
+void check_untagged_order(const ctxt::Ctxt& cx, const std::vector<Variant>& variants) {
+  size_t last_tagged = variants.size();
+  for (size_t i = 0; i < variants.size(); ++i) {
+    if (!variants[i].attrs.untagged()) last_tagged = i;
+  }
+  if (last_tagged == variants.size()) return;
+  for (size_t i = 0; i < last_tagged; ++i) {
+    if (variants[i].attrs.untagged()) {
+      cx.error_spanned_by(variants[i].ident,
+                          "all variants with the #[korvo(untagged)] attribute must be placed at "
+                          "the end of the enum");
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platform::ItemSyntax& item,
+                                             Derive derive) {
+  attr::Container attrs = attr::Container::from_ast(cx, item);
+  Data data;
+  switch (item.body.kind) {
+    case ItemBodySyntax::Kind::Enum:
+      data.body = Data::Enum{enum_from_ast(cx, item.body.variants, attrs.default_())};
+      break;
+    case ItemBodySyntax::Kind::Struct: {
+      auto [style, fields] = struct_from_ast(cx, item.body.fields, nullptr, attrs.default_());
+      data.body = Data::Struct{style, std::move(fields)};
+      break;
+    }
+    case ItemBodySyntax::Kind::Union:
+      cx.error_spanned_by(item, "Korvo does not support derive for unions");
+      return std::nullopt;
+  }
+  apply_rename_rules(data, attrs);
+  std::optional<Container> cont(
+      Container{item.ident, std::move(attrs), std::move(data), item.generics, item});
+  check::check(cx, *cont, derive);
+  return cont;
+}
+
+std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
+                                   const platform::SeparatedList<platform::VariantSyntax>& variants,
+                                   const attr::Default& container_default) {
+  std::vector<Variant> out;
+  out.reserve(variants.size());
+  for (const platform::VariantSyntax& variant : variants) {
+    attr::Variant attrs = attr::Variant::from_ast(cx, variant);
+    auto [style, fields] = struct_from_ast(cx, variant.fields, &attrs, container_default);
+    out.push_back(Variant{variant.ident, std::move(attrs), style, std::move(fields), variant});
+  }
+  check_untagged_order(cx, out);
+  return out;
+}
+
+std::pair<Style, std::vector<Field>> struct_from_ast(const ctxt::Ctxt& cx,
+                                                     const FieldsSyntax& fields,
+                                                     const attr::Variant* variant_attrs,
+                                                     const attr::Default& container_default) {
+  switch (fields.kind) {
+    case FieldsSyntax::Kind::Named:
+      return {Style::Struct, fields_from_ast(cx, fields.fields, variant_attrs, container_default)};
+    case FieldsSyntax::Kind::Unnamed:
+      return {fields.fields.size() == 1 ? Style::Newtype : Style::Tuple,
+              fields_from_ast(cx, fields.fields, variant_attrs, container_default)};
+    case FieldsSyntax::Kind::Unit:
+      break;
+  }
+  return {Style::Unit, {}};
+}
+
+std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
+                                   const platform::SeparatedList<platform::FieldSyntax>& fields,
+                                   const attr::Variant* variant_attrs,
+                                   const attr::Default& container_default) {
+  std::vector<Field> out;
+  out.reserve(fields.size());
+  size_t index = 0;
+  for (const platform::FieldSyntax& field : fields) {
+    platform::MemberSyntax member;
+    if (field.ident) {
+      member.member = *field.ident;
+      member.span = field.ident->span;
+    } else {
+      // Positions of more than 2^32 fields cannot be member names.
+      platform::internal_assert(index <= UINT32_MAX, "too many fields");
+      member.member = static_cast<uint32_t>(index);
+      member.span = platform::SourceSpan::call_site();
+    }
+    attr::Field attrs = attr::Field::from_ast(cx, index, field, variant_attrs, container_default);
+    out.push_back(Field{std::move(member), std::move(attrs), field.ty, field});
+    ++index;
+  }
+  return out;
+}
+
+}  // namespace korvo::internals::ast
