@@ -37,24 +37,41 @@ bool peek_assoc_follow(const ParseCursor& c) {
   return (c.peek_punct('=') && !c.peek_op("==")) || (c.peek_punct(':') && !c.peek_op("::"));
 }
 
-// An associated binding or constraint when one follows, restoring the
-// position otherwise.
-std::optional<Result<GenericArgumentSyntax>> try_parse_assoc(ParseCursor& c) {
-  if (!c.peek_any_ident() || !is_path_word(*c.peek())) return std::nullopt;
-  size_t start = c.position();
+// The position after the `>` matching the `<` at `pos`, or nothing when the
+// list ends first. An arrow's `>` does not count.
+std::optional<size_t> skip_angle_brackets(const ParseCursor& c, size_t pos) {
+  const TokenList& tokens = c.tokens();
+  size_t depth = 0;
+  for (size_t i = pos; i < tokens.size(); ++i) {
+    const TokenNode& t = tokens[i];
+    bool arrow =
+        i > 0 && tokens[i - 1].is_punct('-') && tokens[i - 1].spacing == PunctSpacing::Joint;
+    if (t.is_punct('<')) ++depth;
+    if (t.is_punct('>') && !arrow && --depth == 0) return i + 1;
+  }
+  return std::nullopt;
+}
+
+// True when the argument at the position is `Item = ..`, `Item<..> = ..` or
+// `Item: ..`. Looking ahead by counting brackets keeps this linear.
+bool begins_assoc(const ParseCursor& c) {
+  if (!c.peek_any_ident() || !is_path_word(*c.peek())) return false;
+  size_t after = c.position() + 1;
+  if (c.peek_punct('<', 1)) {
+    auto end = skip_angle_brackets(c, after);
+    if (!end) return false;
+    after = *end;
+  }
+  ParseCursor rest(c.tokens(), c.end_span(), after);
+  return peek_assoc_follow(rest);
+}
+
+Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
   TokenNode ident = c.next();
   std::optional<Box<AngleBracketedArgsSyntax>> generics;
   if (c.peek_punct('<')) {
-    auto args = parse_angle_args(c);
-    if (!args.ok()) {
-      c.set_position(start);
-      return std::nullopt;
-    }
-    generics = Box<AngleBracketedArgsSyntax>(std::move(args).value());
-  }
-  if (!peek_assoc_follow(c)) {
-    c.set_position(start);
-    return std::nullopt;
+    KORVO_TRY(AngleBracketedArgsSyntax args, parse_angle_args(c));
+    generics = Box<AngleBracketedArgsSyntax>(std::move(args));
   }
   return parse_assoc_arg(c, std::move(ident), std::move(generics));
 }
@@ -75,7 +92,7 @@ Result<GenericArgumentSyntax> parse_generic_arg(ParseCursor& c) {
     arg.arg = Box<ExprSyntax>(ExprSyntax{ExprLitSyntax{c.next()}});
     return arg;
   }
-  if (auto assoc = try_parse_assoc(c)) return std::move(*assoc);
+  if (begins_assoc(c)) return parse_assoc(c);
   KORVO_TRY(TypeSyntax ty, parse_type(c));
   arg.arg = Box<TypeSyntax>(std::move(ty));
   return arg;
@@ -170,8 +187,6 @@ bool begins_path(const ParseCursor& c) {
 }
 
 Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
-  ParseCursor::DepthGuard guard(c);
-  if (guard.exceeded()) return c.too_deep();
   AngleBracketedArgsSyntax args;
   KORVO_TRY(args.lt, c.expect_punct('<'));
   while (!c.peek_punct('>')) {

@@ -2,10 +2,13 @@
 // later stages look into, and located errors.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/lexer.hpp"
+#include "platform/parse_cursor.hpp"
 #include "platform/parser.hpp"
 #include "platform/printer.hpp"
 
@@ -108,6 +111,455 @@ TEST(ParserRoundTrip, CorpusPrintsBackTokensAndSpans) {
     EXPECT_TRUE(printed == input);
     EXPECT_TRUE(same_spans(printed, input));
   }
+}
+
+// ---- Structure -----------------------------------------------------------------
+
+// Compact source text: a space only between two words.
+std::string compact(const TokenList& tokens) {
+  std::string out;
+  bool word_before = false;
+  for (const auto& t : tokens) {
+    bool word = t.is_ident() || t.is_literal();
+    if (word && word_before) out += ' ';
+    if (t.is_group()) {
+      if (t.delimiter != GroupDelimiter::None) out += open_char(t.delimiter);
+      out += compact(t.children);
+      if (t.delimiter != GroupDelimiter::None) out += close_char(t.delimiter);
+    } else {
+      out += t.text;
+    }
+    word_before = word;
+  }
+  return out;
+}
+
+std::string text(const auto& node) {
+  return compact(to_tokens(node));
+}
+
+// Structured forms spelled out; opaque ones in braces.
+std::string dump(const ExprSyntax& e) {
+  if (const auto* b = e.as<ExprBinarySyntax>()) {
+    return "(" + dump(*b->left) + " " + text(b->op.tokens) + " " + dump(*b->right) + ")";
+  }
+  if (const auto* c = e.as<ExprCallSyntax>()) {
+    std::string out = "call(" + dump(*c->func) + ";";
+    for (size_t i = 0; i < c->args.size(); ++i) out += (i ? "," : "") + dump(c->args[i]);
+    return out + ")";
+  }
+  if (const auto* c = e.as<ExprCastSyntax>())
+    return "cast(" + dump(*c->expr) + "," + text(*c->ty) + ")";
+  if (const auto* f = e.as<ExprFieldSyntax>())
+    return "field(" + dump(*f->base) + "," + f->member.text + ")";
+  if (const auto* i = e.as<ExprIndexSyntax>())
+    return "index(" + dump(*i->expr) + "," + dump(*i->index) + ")";
+  if (const auto* p = e.as<ExprParenSyntax>()) return "paren(" + dump(*p->expr) + ")";
+  if (const auto* u = e.as<ExprUnarySyntax>()) return "unary(" + u->op.text + dump(*u->expr) + ")";
+  if (const auto* g = e.as<ExprGroupSyntax>()) return "group(" + dump(*g->expr) + ")";
+  if (const auto* o = e.as<ExprOpaqueSyntax>()) return "{" + compact(o->tokens) + "}";
+  if (const auto* path = e.as<ExprPathSyntax>()) return "path(" + text(*path) + ")";
+  return "lit(" + e.as<ExprLitSyntax>()->lit.text + ")";
+}
+
+TEST(ParserStructure, ExpressionsFollowPrecedenceAndKeepOpaqueFormsWhole) {
+  struct Case {
+    const char* source;
+    const char* dump;
+  } cases[] = {
+      {"a + b * c", "(path(a) + (path(b) * path(c)))"},
+      {"a * b + c", "((path(a) * path(b)) + path(c))"},
+      {"a - b - c", "((path(a) - path(b)) - path(c))"},
+      {"a << 1 >> 2 & 3", "(((path(a) << lit(1)) >> lit(2)) & lit(3))"},
+      {"-x as u8 + 1", "(cast(unary(-path(x)),u8) + lit(1))"},
+      {"a == b && c < d || e", "(((path(a) == path(b)) && (path(c) < path(d))) || path(e))"},
+      {"f(a, b)[0].x", "field(index(call(path(f);path(a),path(b)),lit(0)),x)"},
+      {"a.f(x).y", "field({a.f(x)},y)"},
+      {"t.0 .1", "field(field(path(t),0),1)"},
+      {"(Self::LEN) * 2", "(paren(path(Self::LEN)) * lit(2))"},
+      {"<T as Tr>::N + T::M", "(path(<T as Tr>::N) + path(T::M))"},
+      {"!*p", "unary(!unary(*path(p)))"},
+      {"x = y = 1", "(path(x) = (path(y) = lit(1)))"},
+      {"a += 1", "(path(a) += lit(1))"},
+      {"true", "lit(true)"},
+      {"1..2", "{1..2}"},
+      {"{ 1 } + 1", "({{1}} + lit(1))"},
+      {"if a { 1 } else { 2 }", "{if a{1}else{2}}"},
+      {"|x| x + 1", "{|x|x+1}"},
+      {"m!(a) * 2", "({m!(a)} * lit(2))"},
+      {"S { a: 1 }.a", "field({S{a:1}},a)"},
+      {"Vec::<u8>::new()", "call(path(Vec::<u8>::new);)"},
+      {"&mut x", "{&mut x}"},
+      {"a?.b", "field({a?},b)"},
+      {"x.await", "{x.await}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto e = parse_expr(lex_distinct(c.source));
+    ASSERT_TRUE(e.ok()) << first_error(e.error());
+    EXPECT_EQ(dump(*e), c.dump);
+  }
+}
+
+TEST(ParserStructure, InvisibleGroupsAreStructured) {
+  // A fragment substituted by a declarative macro: `$e * 2` with `$e = 1 + 2`.
+  TokenList inner = lex_distinct("1 + 2");
+  TokenList tokens{make_group(GroupDelimiter::None, inner, SourceSpan{90})};
+  tokens.append(lex_distinct("* 2"));
+  auto e = parse_expr(tokens);
+  ASSERT_TRUE(e.ok()) << first_error(e.error());
+  EXPECT_EQ(dump(*e), "(group((lit(1) + lit(2))) * lit(2))");
+
+  auto ty = parse_type(TokenList{make_group(GroupDelimiter::None, lex_distinct("Vec<u8>"))});
+  ASSERT_TRUE(ty.ok());
+  const auto* group = ty->as<TypeGroupSyntax>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_NE(group->elem->as<TypePathSyntax>(), nullptr);
+}
+
+// The variant each type form parses into, by its index in TypeSyntax.
+TEST(ParserStructure, EveryTypeFormHasItsNode) {
+  struct Case {
+    const char* source;
+    size_t index;
+  } cases[] = {
+      {"a::B<C>", 0},
+      {"<T as Tr>::X", 0},
+      {"&'a mut T", 1},
+      {"[u8]", 2},
+      {"[u8; 3]", 3},
+      {"()", 4},
+      {"(u8,)", 4},
+      {"*const u8", 5},
+      {"for<'a> fn(&'a u8)", 6},
+      {"unsafe extern \"C\" fn(...)", 6},
+      {"(u8)", 8},
+      {"dyn A + 'a", 9},
+      {"A + Send", 9},
+      {"for<'a> Tr<'a>", 9},
+      {"impl Tr", 10},
+      {"m!(x)", 11},
+      {"_", 12},
+      {"!", 13},
+      {"typeof(1)", 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto ty = parse_type(lex_distinct(c.source));
+    ASSERT_TRUE(ty.ok()) << first_error(ty.error());
+    EXPECT_EQ(ty->type.index(), c.index);
+  }
+}
+
+TEST(ParserStructure, QualifiedSelfCountsTraitSegments) {
+  auto ty = parse_type_path(lex_distinct("<Vec<T> as a::Tr<u8>>::X::Y"));
+  ASSERT_TRUE(ty.ok()) << first_error(ty.error());
+  ASSERT_TRUE(ty->qself.has_value());
+  EXPECT_EQ(ty->qself->position, 2u);
+  EXPECT_EQ(text(*ty->qself->ty), "Vec<T>");
+  EXPECT_EQ(ty->path.segments.size(), 4u);
+  EXPECT_FALSE(ty->path.leading_colon.has_value());
+
+  auto bare = parse_type_path(lex_distinct("<T>::X"));
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(bare->qself->position, 0u);
+  EXPECT_TRUE(bare->path.leading_colon.has_value());
+  EXPECT_EQ(bare->path.segments.size(), 1u);
+}
+
+TEST(ParserStructure, GenericArgumentKinds) {
+  auto path =
+      parse_path(lex_distinct("I<'a, T, 3, { N }, -1, Item = u8, C = 4, Item: Clone, G<'b> = u8>"));
+  ASSERT_TRUE(path.ok()) << first_error(path.error());
+  const auto& args = path->segments[0].arguments.angle()->args;
+  std::vector<size_t> kinds;
+  for (const auto& a : args) kinds.push_back(a.arg.index());
+  EXPECT_EQ(kinds, (std::vector<size_t>{0, 1, 2, 2, 2, 3, 4, 5, 3}));
+
+  auto fn = parse_path(lex_distinct("Fn(u8, u16) -> bool"));
+  ASSERT_TRUE(fn.ok());
+  const auto* paren = fn->segments[0].arguments.paren();
+  ASSERT_NE(paren, nullptr);
+  EXPECT_EQ(paren->inputs.size(), 2u);
+  EXPECT_EQ(text(*paren->output.ty), "bool");
+}
+
+TEST(ParserStructure, ItemShapes) {
+  auto item = parse_item(lex_distinct(
+      "#[a] pub struct S<'a, T: Clone = u8, const N: usize = 2>(pub &'a T, [u8; N]) where T: "
+      "Copy;"));
+  ASSERT_TRUE(item.ok()) << first_error(item.error());
+  EXPECT_EQ(item->attrs.size(), 1u);
+  EXPECT_EQ(text(item->vis), "pub");
+  EXPECT_EQ(item->ident.text, "S");
+  EXPECT_EQ(item->generics.params.size(), 3u);
+  EXPECT_NE(item->generics.params[2].constant(), nullptr);
+  EXPECT_TRUE(item->where_after_fields);
+  EXPECT_EQ(item->body.fields.kind, FieldsSyntax::Kind::Unnamed);
+  EXPECT_EQ(item->body.fields.fields.size(), 2u);
+  EXPECT_EQ(item->generics.where_clause->predicates.size(), 1u);
+
+  auto e = parse_item(lex_distinct("enum E { A, B(u8, u16), C { x: u8 } = 3 }"));
+  ASSERT_TRUE(e.ok()) << first_error(e.error());
+  const auto& v = e->body.variants;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0].fields.kind, FieldsSyntax::Kind::Unit);
+  EXPECT_EQ(v[1].fields.fields.size(), 2u);
+  EXPECT_EQ(v[2].fields.kind, FieldsSyntax::Kind::Named);
+  EXPECT_EQ(text(*v[2].discriminant), "3");
+
+  auto attr = parse_item(lex_distinct("#[doc = \"x\"] #[korvo(a, b)] #[non_exhaustive] struct S;"));
+  ASSERT_TRUE(attr.ok());
+  EXPECT_NE(attr->attrs[0].name_value(), nullptr);
+  EXPECT_NE(attr->attrs[1].list(), nullptr);
+  EXPECT_TRUE(std::holds_alternative<AttributeSyntax::NoArgs>(attr->attrs[2].args));
+  EXPECT_TRUE(attr->attrs[1].path.is_ident("korvo"));
+}
+
+// ---- Errors --------------------------------------------------------------------
+
+// The span of the `occurrence`th token spelled `text`, depth first; an opening
+// or closing delimiter is found by its character.
+std::optional<uint32_t> find_span(const TokenList& tokens, std::string_view text, int& occurrence) {
+  for (const auto& t : tokens) {
+    if (t.is_group()) {
+      if (text.size() == 1 && text[0] == open_char(t.delimiter) && occurrence-- == 0) {
+        return t.span_open.index;
+      }
+      if (auto s = find_span(t.children, text, occurrence)) return s;
+      if (text.size() == 1 && text[0] == close_char(t.delimiter) && occurrence-- == 0) {
+        return t.span_close.index;
+      }
+    } else if (t.text == text && occurrence-- == 0) {
+      return t.span.index;
+    }
+  }
+  return std::nullopt;
+}
+
+// `text` or `text#n` (the nth occurrence, from 0); "" is the call site.
+uint32_t span_at(const TokenList& tokens, std::string_view where) {
+  if (where.empty()) return 0;
+  int occurrence = 0;
+  if (auto hash = where.rfind('#'); hash != std::string_view::npos && hash > 0) {
+    occurrence = std::stoi(std::string(where.substr(hash + 1)));
+    where = where.substr(0, hash);
+  }
+  auto span = find_span(tokens, where, occurrence);
+  if (!span) throw std::runtime_error("no token " + std::string(where));
+  return *span;
+}
+
+TEST(ParserErrors, MessagesPointAtTheOffendingToken) {
+  struct Case {
+    const char* source;
+    const char* message;
+    const char* at;  // see span_at
+  } cases[] = {
+      {"struct S; x", "unexpected token", "x"},
+      {"struct S {} ;", "unexpected token", ";"},
+      {"struct S {} {}", "unexpected token", "{#1"},
+      {"struct S<T {}", "expected `,` or `>`", "{"},
+      {"struct S<T", "unexpected end of input, expected `,` or `>`", ""},
+      {"struct S<T>> {}", "expected `where`, `{`, `(` or `;`", ">#1"},
+      {"struct S { a: Vec<u8 }", "unexpected end of input, expected `,` or `>`", "}"},
+      {"struct S { a: u8 b: u8 }", "expected `,`", "b"},
+      {"struct S { a u8 }", "expected `:`", "u8"},
+      {"struct S { a: }", "unexpected end of input, expected type", "}"},
+      {"struct S { fn: u8 }", "expected identifier", "fn"},
+      {"struct S(u8,,);", "expected type", ",#1"},
+      {"struct S(u8)", "unexpected end of input, expected `;`", ""},
+      {"struct S(u8) where T;", "expected `:`", ";"},
+      {"struct S", "unexpected end of input, expected `where`, `{`, `(` or `;`", ""},
+      {"struct S where T: A", "unexpected end of input, expected `{` or `;`", ""},
+      {"enum E { A(u8) B }", "expected `,`", "B"},
+      {"enum E { A = }", "unexpected end of input, expected an expression", "}"},
+      {"enum E;", "expected `{`", ";"},
+      {"union U(u8);", "expected `{`", "("},
+      {"trait T {}", "expected `struct`, `enum` or `union`", "trait"},
+      {"struct S { a: [u8; ] }", "unexpected end of input, expected an expression", "]"},
+      {"struct S { a: [u8; 1 2] }", "unexpected token", "2"},
+      {"struct S { a: *u8 }", "expected `const` or `mut`", "u8"},
+      {"struct S { a: impl }", "unexpected end of input, expected a bound", "}"},
+      {"#[a b] struct S;", "unexpected token", "b"},
+      {"#[=] struct S;", "expected identifier", "="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TokenList tokens = lex_distinct(c.source);
+    auto item = parse_item(tokens);
+    ASSERT_FALSE(item.ok());
+    uint32_t at = span_at(tokens, c.at);
+    EXPECT_EQ(first_error(item.error()), (Located{c.message, at, at}));
+  }
+}
+
+TEST(ParserErrors, LeftoversAfterEveryEntryPoint) {
+  TokenList tokens = lex_distinct("u8 u16");
+  uint32_t at = span_at(tokens, "u16");
+  Located expected{"unexpected token", at, at};
+  EXPECT_EQ(first_error(parse_type(tokens).error()), expected);
+  EXPECT_EQ(first_error(parse_path(tokens).error()), expected);
+  EXPECT_EQ(first_error(parse_type_path(tokens).error()), expected);
+  EXPECT_EQ(first_error(parse_expr(tokens).error()), expected);
+  // A string literal after another stops the expression.
+  TokenList two = lex_distinct("\"a\" \"b\"");
+  uint32_t b = span_at(two, "\"b\"");
+  EXPECT_EQ(first_error(parse_expr(two).error()), (Located{"unexpected token", b, b}));
+}
+
+std::string repeat(std::string_view s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ParserErrors, DeepNestingIsALocatedError) {
+  const size_t deep = 10000;
+  {
+    TokenList tokens =
+        lex_distinct("struct S { a: " + repeat("Vec<", deep) + "u8" + repeat(">", deep) + " }");
+    auto item = parse_item(tokens);
+    ASSERT_FALSE(item.ok());
+    uint32_t at = span_at(tokens, "Vec#" + std::to_string(k_max_nesting));
+    EXPECT_EQ(first_error(item.error()), (Located{"nesting too deep", at, at}));
+  }
+  {
+    TokenList tokens = lex_distinct("enum E { A = " + repeat("- ", deep) + "1 }");
+    auto item = parse_item(tokens);
+    ASSERT_FALSE(item.ok());
+    EXPECT_EQ(item.error().text(), "nesting too deep");
+  }
+  {
+    // Left-nested chains are built in a loop but still make a deep tree.
+    TokenList tokens = lex_distinct("enum E { A = 1" + repeat(" + 1", deep) + " }");
+    auto item = parse_item(tokens);
+    ASSERT_FALSE(item.ok());
+    EXPECT_EQ(item.error().text(), "nesting too deep");
+  }
+  // Groups nest deeper than the lexer allows, as a macro can produce them.
+  for (GroupDelimiter d : {GroupDelimiter::None, GroupDelimiter::Parenthesis}) {
+    TokenList inner = lex_distinct("u8");
+    for (size_t i = 0; i < deep; ++i) {
+      TokenList outer;
+      outer.push_back(make_group(d, std::move(inner), SourceSpan{uint32_t(100 + i)}));
+      inner = std::move(outer);
+    }
+    auto ty = parse_type(inner);
+    ASSERT_FALSE(ty.ok());
+    EXPECT_EQ(ty.error().text(), "nesting too deep");
+    EXPECT_NE(ty.error().messages()[0].start.index, 0u);
+    auto e = parse_expr(inner);
+    ASSERT_FALSE(e.ok());
+    EXPECT_EQ(e.error().text(), "nesting too deep");
+  }
+}
+
+// ---- String literals -------------------------------------------------------------
+
+StringLitSyntax lit(std::string_view source, uint32_t span = 7) {
+  auto l = string_lit_from_token(make_literal_raw(std::string(source), SourceSpan{span}));
+  if (!l) throw std::runtime_error("not a string literal");
+  return *l;
+}
+
+bool all_spans_are(const TokenList& tokens, uint32_t span) {
+  for (const auto& t : tokens) {
+    if (t.span.index != span) return false;
+    if (t.is_group() && (t.span_open.index != span || t.span_close.index != span ||
+                         !all_spans_are(t.children, span))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(ParserLiterals, ValuesParseWithTheLiteralsSpan) {
+  auto path = lit_parse_path(lit("\"my::module\""));
+  ASSERT_TRUE(path.ok()) << first_error(path.error());
+  EXPECT_EQ(text(*path), "my::module");
+  EXPECT_TRUE(all_spans_are(to_tokens(*path), 7));
+
+  auto ty = lit_parse_type(lit("r#\"HashMap<(u8, [u16; 2]), &'static str>\"#"));
+  ASSERT_TRUE(ty.ok()) << first_error(ty.error());
+  EXPECT_EQ(text(*ty), "HashMap<(u8,[u16;2]),&'static str>");
+  EXPECT_TRUE(all_spans_are(to_tokens(*ty), 7));
+
+  auto expr_path = lit_parse_expr_path(lit("\"<T as Default>::default\""));
+  ASSERT_TRUE(expr_path.ok()) << first_error(expr_path.error());
+  EXPECT_EQ(expr_path->qself->position, 1u);
+
+  auto preds = lit_parse_where_predicates(lit("\"T: Serialize, 'a: 'b, for<'x> &'x U: Tr,\""));
+  ASSERT_TRUE(preds.ok()) << first_error(preds.error());
+  EXPECT_EQ(preds->size(), 3u);
+  auto none = lit_parse_where_predicates(lit("\"\""));
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+
+  auto l = lit("\"a\\n\"xyz");
+  EXPECT_EQ(l.value, "a\n");
+  EXPECT_EQ(l.suffix, "xyz");
+  EXPECT_FALSE(string_lit_from_token(make_literal_raw("b\"x\"")).has_value());
+  EXPECT_FALSE(string_lit_from_token(make_ident("x")).has_value());
+}
+
+TEST(ParserLiterals, FailuresPointAtTheLiteral) {
+  struct Case {
+    const char* source;
+    int parse;  // 0 path, 1 type, 2 where predicates, 3 expression path
+    const char* message;
+  } cases[] = {
+      {"\"not a path\"", 0, "unexpected token"},
+      {"\"\"", 0, "unexpected end of input, expected identifier"},
+      {"\"Vec<\"", 1, "unexpected end of input, expected type"},
+      {"\"Vec<u8\"", 1, "unexpected end of input, expected `,` or `>`"},
+      {"\"T\"", 2, "unexpected end of input, expected `:`"},
+      {"\"T: A B\"", 2, "expected `,`"},
+      {"\"a::b\"x", 0, "unexpected suffix `x` on string literal"},
+      {"\"T: A\"s", 2, "unexpected suffix `s` on string literal"},
+      {"\"a::<\"", 3, "unexpected end of input, expected type"},
+      {"\"\\\"\"", 0, ""},  // a value that does not split into tokens
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    StringLitSyntax l = lit(c.source, 9);
+    std::optional<SyntaxError> error;
+    if (c.parse == 0) error = lit_parse_path(l).error();
+    if (c.parse == 1) error = lit_parse_type(l).error();
+    if (c.parse == 2) error = lit_parse_where_predicates(l).error();
+    if (c.parse == 3) error = lit_parse_expr_path(l).error();
+    Located got = first_error(*error);
+    EXPECT_EQ(got.start, 9u);
+    EXPECT_EQ(got.end, 9u);
+    if (*c.message != '\0') {
+      EXPECT_EQ(got.message, c.message);
+    }
+  }
+}
+
+// `+`-joined lifetimes, the way an attribute reader walks them itself.
+TEST(ParserLiterals, CursorReadsJoinedLifetimes) {
+  auto tokens = lit_tokens(lit("\"'a + 'b +\""));
+  ASSERT_TRUE(tokens.ok());
+  ParseCursor c(*tokens, SourceSpan{7});
+  std::vector<std::string> names;
+  while (!c.at_end()) {
+    auto lt = c.parse_lifetime();
+    ASSERT_TRUE(lt.ok());
+    names.push_back(lt->name());
+    if (c.at_end()) break;
+    ASSERT_TRUE(c.expect_punct('+').ok());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+
+  auto bad = lit_tokens(lit("\"'a 'b\""));
+  ParseCursor d(*bad, SourceSpan{7});
+  ASSERT_TRUE(d.parse_lifetime().ok());
+  EXPECT_EQ(first_error(d.expect_punct('+').error()), (Located{"expected `+`", 7, 7}));
+  auto empty = TokenList{};
+  ParseCursor e(empty, SourceSpan{7});
+  EXPECT_EQ(first_error(e.parse_lifetime().error()),
+            (Located{"unexpected end of input, expected lifetime", 7, 7}));
 }
 
 }  // namespace
