@@ -82,8 +82,9 @@ TEST(ContainerMessages, RepeatedKeyIsUnderlinedAtTheRepeat) {
   // The two `expecting` keys are distinct tokens: the message must name the second.
   const char* text = "#[korvo(expecting = \"a\")]\n#[korvo(expecting = \"b\")] struct S;";
   auto read = read_attrs(text);
-  ASSERT_EQ(read.messages.size(), 1u);
-  EXPECT_EQ(read.messages[0].covers, "expecting");
+  ASSERT_EQ(read.raw.size(), 1u);
+  EXPECT_EQ(read.raw[0].start, spanned(text).span_of("expecting", 1));
+  EXPECT_EQ(read.raw[0].end, read.raw[0].start);
   EXPECT_EQ(*read.cont().expecting(), "a");
 }
 

@@ -67,7 +67,9 @@ AttrsRead read_attrs(std::string_view text) {
     out.fields.push_back(read_fields(item.body.fields, nullptr));
     for (auto& f : out.fields[0]) f.rename_by_rules(out.container->rename_all_rules());
   }
-  out.messages = locate(cx.check(), source, text);
+  platform::Status status = cx.check();
+  out.messages = locate(status, source, text);
+  if (!status.ok()) out.raw = status.error().messages();
   return out;
 }
 

@@ -38,6 +38,7 @@ struct AttrsRead {
   std::vector<internals::attr::Variant> variants;
   std::vector<std::vector<internals::attr::Field>> fields;  // per variant; one list for a struct
   std::vector<Located> messages;
+  std::vector<platform::SyntaxErrorMessage> raw;  // the same messages with their spans
 
   const internals::attr::Container& cont() const { return *container; }
   const internals::attr::Field& field(size_t i, size_t variant = 0) const {
