@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/internal_error.hpp"
+#include "platform/syntax_error.hpp"
 #include "src/ffi.hpp"
 
 namespace korvo::echo {
@@ -27,20 +28,6 @@ const TokenNode* nth_token(const TokenList& list, size_t& n) {
   return nullptr;
 }
 
-// `::core::compile_error!{"message"}`, every token at `span`.
-TokenList compile_error(platform::SourceSpan span, const std::string& message) {
-  using platform::PunctSpacing;
-  TokenList out;
-  platform::append_punct(out, "::", span);
-  out.push_back(platform::make_ident("core", span));
-  platform::append_punct(out, "::", span);
-  out.push_back(platform::make_ident("compile_error", span));
-  out.push_back(platform::make_punct('!', PunctSpacing::Alone, span));
-  out.push_back(platform::make_group(platform::GroupDelimiter::Brace,
-                                     {platform::make_string_literal(message, span)}, span));
-  return out;
-}
-
 // `N tokens...`: a compile error located at the N-th of `tokens` in preorder.
 TokenList error_at(const TokenList& input) {
   platform::internal_assert(!input.empty() && input[0].is_literal(),
@@ -55,7 +42,8 @@ TokenList error_at(const TokenList& input) {
   rest.nodes().assign(input.begin() + 1, input.end());
   const TokenNode* target = nth_token(rest, n);
   platform::internal_assert(target != nullptr, "error_at: index past the last token");
-  return compile_error(target->span, "error at `" + platform::to_string(*target) + "`");
+  std::string message = "error at `" + platform::to_string(*target) + "`";
+  return platform::SyntaxError(target->span, std::move(message)).to_compile_error();
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ struct Artifacts {
 
 impl Artifacts {
     /// Builds the crates fixtures may name with the same target directory and
-    /// profile as the running test, and collects their file names.
+    /// profile as the running test (normally a no-op: they are fresh), and
+    /// collects their file names.
     fn build() -> Artifacts {
         // The test runs from <target>/<profile>/deps/.
         let exe = std::env::current_exe().expect("current_exe");
@@ -167,9 +168,10 @@ impl Artifacts {
                 command.args(["--profile", other]);
             }
         }
-        for (krate, _) in CRATES {
-            command.args(["-p", krate]);
-        }
+        // Built as dependencies of this crate, the proc macros get the same
+        // profile (build-override) as in the test build and in users' builds;
+        // selected directly they would be built again at opt-level 0.
+        command.args(["-p", "korvo_e2e", "--lib"]);
         let output = command.output().expect("cannot run cargo");
         assert!(
             output.status.success(),
