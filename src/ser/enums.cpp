@@ -1,0 +1,328 @@
+#include "src/ser/enums.hpp"
+
+#include <utility>
+
+#include "platform/internal_error.hpp"
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+#include "src/ser/fields.hpp"
+#include "src/ser/variants.hpp"
+
+namespace korvo::ser {
+
+using fragment::Fragment;
+using internals::ast::Style;
+using internals::ast::Variant;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+const internals::name::Name& type_name_of(const internals::attr::Container& attrs) {
+  return attrs.name().serialize_name();
+}
+const internals::name::Name& variant_name_of(const Variant& variant) {
+  return variant.attrs.name().serialize_name();
+}
+
+TokenList index_literal(uint32_t index) {
+  return TokenList{platform::make_int_literal(index, "u32")};
+}
+
+TokenList string_at_call_site(const std::string& text) {
+  return TokenList{platform::make_string_literal(text)};
+}
+
+// `__field0`, or the `serialize_with` wrapper around it.
+TokenList newtype_field_expr(const Parameters& params, const Variant& variant) {
+  const auto& field = variant.fields.front();
+  TokenList expr{platform::make_ident("__field0")};
+  if (const auto* with = field.attrs.serialize_with()) {
+    return wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
+  }
+  return expr;
+}
+
+platform::SourceSpan newtype_field_span(const Variant& variant) {
+  return span_of(variant.fields.front().syntax);
+}
+
+TokenList variant_wrapper(const Parameters& params, const Variant& variant) {
+  return wrap_serialize_variant_with(params, *variant.attrs.serialize_with(), variant);
+}
+
+// `«this_value»::«variant_ident»` and the pattern that binds every field by
+// reference.
+TokenList variant_case(const Parameters& params, const Variant& variant) {
+  static const TokenTemplate k_unit{"«this_value»::«variant_ident»"};
+  static const TokenTemplate k_tuple{"«this_value»::«variant_ident»(«( ref «binding» ),*»)"};
+  static const TokenTemplate k_struct{"«this_value»::«variant_ident» { «( ref «binding» ),*» }"};
+  TokenList this_value = platform::to_tokens(params.this_value);
+  switch (variant.style) {
+    case Style::Unit:
+      return k_unit.expand(
+          {{"this_value", std::move(this_value)}, {"variant_ident", variant.ident}});
+    case Style::Newtype:
+    case Style::Tuple:
+      return k_tuple.expand({{"this_value", std::move(this_value)},
+                             {"variant_ident", variant.ident},
+                             {"binding", variant_bindings(variant)}});
+    case Style::Struct:
+      break;
+  }
+  return k_struct.expand({{"this_value", std::move(this_value)},
+                          {"variant_ident", variant.ident},
+                          {"binding", variant_bindings(variant)}});
+}
+
+TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
+  static const TokenTemplate k_arm{
+      "«this_value»::«variant_ident» «pattern» => "
+      "_korvo::__private::Err(_korvo::ser::Error::custom(«message»)),"};
+  static const TokenTemplate k_braces{"{ .. }"};
+  static const TokenTemplate k_parens{"(..)"};
+  TokenList pattern;
+  if (variant.style == Style::Struct) pattern = k_braces.expand({});
+  if (variant.style == Style::Tuple || variant.style == Style::Newtype) {
+    pattern = k_parens.expand({});
+  }
+  std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.text +
+                        " cannot be serialized";
+  return k_arm.expand({{"this_value", platform::to_tokens(params.this_value)},
+                       {"variant_ident", variant.ident},
+                       {"pattern", std::move(pattern)},
+                       {"message", string_at_call_site(message)}});
+}
+
+// `let mut __struct = serialize_struct(.., «len»)?;` then the tag entry,
+// then `extra`, then `end`: the unit and newtype forms of the tagged
+// representations.
+TokenList tagged_struct(const internals::attr::Container& attrs, const std::string& tag,
+                        TokenList tag_value, uint32_t len, TokenList extra) {
+  static const TokenTemplate k_body{
+      "let mut __struct = _korvo::Serializer::serialize_struct(__serializer, «type_name», "
+      "«len»)?; _korvo::ser::SerializeStruct::serialize_field(&mut __struct, «tag», "
+      "«tag_value»)?; «extra» _korvo::ser::SerializeStruct::end(__struct)"};
+  return k_body.expand({{"type_name", platform::to_tokens(type_name_of(attrs))},
+                        {"len", platform::make_int_literal(len)},
+                        {"tag", string_at_call_site(tag)},
+                        {"tag_value", std::move(tag_value)},
+                        {"extra", std::move(extra)}});
+}
+
+}  // namespace
+
+Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
+                        const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{"match *«self» { «arms» }"};
+  static const TokenTemplate k_unrecognized{
+      "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
+      "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
+  if (variants.size() > UINT32_MAX) {
+    throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
+  }
+  TokenList arms;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    arms.append(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
+  }
+  if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
+  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
+}
+
+TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
+                            const internals::attr::Container& attrs) {
+  static const TokenTemplate k_arm{"«case» => «body»"};
+  if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
+
+  const auto& tag = attrs.tag();
+  Fragment body = Fragment::Expr({});
+  if (variant.attrs.untagged() || tag.is_untagged()) {
+    body = serialize_untagged_variant(params, variant, attrs);
+  } else if (tag.is_external()) {
+    body = serialize_externally_tagged_variant(params, variant, index, attrs);
+  } else if (tag.is_internal()) {
+    body = serialize_internally_tagged_variant(params, variant, attrs, tag.tag());
+  } else {
+    body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
+                                               tag.content());
+  }
+  return k_arm.expand(
+      {{"case", variant_case(params, variant)}, {"body", fragment::Match(std::move(body))}});
+}
+
+Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
+                                             uint32_t index,
+                                             const internals::attr::Container& attrs) {
+  static const TokenTemplate k_with{
+      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
+      "«variant_name», «variant_wrapper»,)"};
+  static const TokenTemplate k_unit{
+      "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
+      "«variant_name»,)"};
+  static const TokenTemplate k_newtype{
+      "«func»(__serializer, «type_name», «index», «variant_name», «field_expr»,)"};
+  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_variant"};
+
+  const auto& type_name = type_name_of(attrs);
+  const auto& variant_name = variant_name_of(variant);
+  if (variant.attrs.serialize_with() != nullptr) {
+    return Fragment::Expr(k_with.expand({{"type_name", platform::to_tokens(type_name)},
+                                         {"index", index_literal(index)},
+                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"variant_wrapper", variant_wrapper(params, variant)}}));
+  }
+  switch (effective_style(variant)) {
+    case Style::Unit:
+      return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
+                                           {"index", index_literal(index)},
+                                           {"variant_name", platform::to_tokens(variant_name)}}));
+    case Style::Newtype:
+      return Fragment::Expr(
+          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
+                            {"type_name", platform::to_tokens(type_name)},
+                            {"index", index_literal(index)},
+                            {"variant_name", platform::to_tokens(variant_name)},
+                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Tuple:
+      return serialize_tuple_variant(
+          TupleVariantKind::ExternallyTagged(type_name, index, variant_name), params,
+          variant.fields);
+    case Style::Struct:
+      break;
+  }
+  return serialize_struct_variant(StructVariantKind::ExternallyTagged(index, variant_name), params,
+                                  variant.fields, type_name);
+}
+
+Fragment serialize_internally_tagged_variant(const Parameters& params, const Variant& variant,
+                                             const internals::attr::Container& attrs,
+                                             const std::string& tag) {
+  static const TokenTemplate k_tagged_newtype{
+      "«func»(__serializer, «enum_ident», «variant_text», «tag», «variant_name», «value»,)"};
+  static const TokenTemplate k_func{"_korvo::__private::ser::serialize_tagged_newtype"};
+
+  const auto& variant_name = variant_name_of(variant);
+  TokenList enum_ident = string_at_call_site(params.type_name());
+  TokenList variant_text = string_at_call_site(variant.ident.text);
+  if (variant.attrs.serialize_with() != nullptr) {
+    return Fragment::Expr(
+        k_tagged_newtype.expand({{"func", k_func.expand({})},
+                                 {"enum_ident", std::move(enum_ident)},
+                                 {"variant_text", std::move(variant_text)},
+                                 {"tag", string_at_call_site(tag)},
+                                 {"variant_name", platform::to_tokens(variant_name)},
+                                 {"value", variant_wrapper(params, variant)}}));
+  }
+  switch (effective_style(variant)) {
+    case Style::Unit:
+      return Fragment::Block(tagged_struct(attrs, tag, platform::to_tokens(variant_name), 1, {}));
+    case Style::Newtype:
+      return Fragment::Expr(
+          k_tagged_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
+                                   {"enum_ident", std::move(enum_ident)},
+                                   {"variant_text", std::move(variant_text)},
+                                   {"tag", string_at_call_site(tag)},
+                                   {"variant_name", platform::to_tokens(variant_name)},
+                                   {"value", newtype_field_expr(params, variant)}}));
+    case Style::Struct:
+      return serialize_struct_variant(StructVariantKind::InternallyTagged(tag, variant_name),
+                                      params, variant.fields, type_name_of(attrs));
+    case Style::Tuple:
+      break;
+  }
+  throw platform::InternalError(
+      "internal error: entered unreachable code: checked in korvo_derive_internals");
+}
+
+Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Variant& variant,
+                                             const internals::attr::Container& attrs,
+                                             uint32_t index, const std::string& tag,
+                                             const std::string& content) {
+  static const TokenTemplate k_variant_value{
+      "&_korvo::__private::ser::AdjacentlyTaggedEnumVariant { enum_name: «type_name», "
+      "variant_index: «index», variant_name: «variant_name», }"};
+  static const TokenTemplate k_content{"«func»(&mut __struct, «content», «value»)?;"};
+  static const TokenTemplate k_func{"_korvo::ser::SerializeStruct::serialize_field"};
+  static const TokenTemplate k_serialize_wrapper{
+      "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
+  static const TokenTemplate k_wrapper_body{
+      "#[allow(unused_variables)] let («( «binding», )*») = self.data; «inner»"};
+  static const TokenTemplate k_with_declarations{"«declarations» «body»"};
+
+  const auto& type_name = type_name_of(attrs);
+  const auto& variant_name = variant_name_of(variant);
+  auto variant_value = [&] {
+    return k_variant_value.expand({{"type_name", platform::to_tokens(type_name)},
+                                   {"index", index_literal(index)},
+                                   {"variant_name", platform::to_tokens(variant_name)}});
+  };
+  const bool has_with = variant.attrs.serialize_with() != nullptr;
+  if (!has_with) {
+    const Style style = effective_style(variant);
+    if (style == Style::Unit) {
+      return Fragment::Block(tagged_struct(attrs, tag, variant_value(), 1, {}));
+    }
+    if (style == Style::Newtype) {
+      TokenList content_stmt =
+          k_content.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
+                            {"content", string_at_call_site(content)},
+                            {"value", newtype_field_expr(params, variant)}});
+      return Fragment::Block(
+          tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
+    }
+  }
+
+  Fragment inner = Fragment::Expr({});
+  if (has_with) {
+    inner = Fragment::Expr(
+        k_serialize_wrapper.expand({{"variant_wrapper", variant_wrapper(params, variant)}}));
+  } else if (variant.style == Style::Tuple) {
+    inner = serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
+  } else if (variant.style == Style::Struct) {
+    inner = serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
+                                     variant_name);
+  } else {
+    throw platform::InternalError("internal error: entered unreachable code");
+  }
+  std::vector<TokenList> bindings = variant_bindings(variant);
+  TokenList body =
+      k_wrapper_body.expand({{"binding", bindings}, {"inner", fragment::Stmts(std::move(inner))}});
+  const WrapperSpec spec{"__AdjacentlyTagged", "data", "__serializer", false, !bindings.empty()};
+  Wrapper wrapper =
+      wrapper_template(params, spec, field_types(variant.fields), bindings, std::move(body));
+  TokenList content_stmt = k_content.expand({{"func", k_func.expand({})},
+                                             {"content", string_at_call_site(content)},
+                                             {"value", std::move(wrapper.instance)}});
+  return Fragment::Block(k_with_declarations.expand(
+      {{"declarations", std::move(wrapper.declarations)},
+       {"body", tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt))}}));
+}
+
+Fragment serialize_untagged_variant(const Parameters& params, const Variant& variant,
+                                    const internals::attr::Container& attrs) {
+  static const TokenTemplate k_with{
+      "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
+  static const TokenTemplate k_unit{"_korvo::Serializer::serialize_unit(__serializer)"};
+  static const TokenTemplate k_newtype{"«func»(«field_expr», __serializer)"};
+  static const TokenTemplate k_func{"_korvo::Serialize::serialize"};
+
+  if (variant.attrs.serialize_with() != nullptr) {
+    return Fragment::Expr(k_with.expand({{"variant_wrapper", variant_wrapper(params, variant)}}));
+  }
+  switch (effective_style(variant)) {
+    case Style::Unit:
+      return Fragment::Expr(k_unit.expand({}));
+    case Style::Newtype:
+      return Fragment::Expr(
+          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
+                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Tuple:
+      return serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
+    case Style::Struct:
+      break;
+  }
+  return serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
+                                  type_name_of(attrs));
+}
+
+}  // namespace korvo::ser

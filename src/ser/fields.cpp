@@ -1,0 +1,266 @@
+#include "src/ser/fields.hpp"
+
+#include <utility>
+
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+#include "src/bound.hpp"
+
+namespace korvo::ser {
+
+using internals::ast::Field;
+using platform::SourceSpan;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+TokenList serialize_field(StructTrait kind, SourceSpan span) {
+  static const TokenTemplate k_map{"_korvo::ser::SerializeMap::serialize_entry"};
+  static const TokenTemplate k_struct{"_korvo::ser::SerializeStruct::serialize_field"};
+  static const TokenTemplate k_variant{"_korvo::ser::SerializeStructVariant::serialize_field"};
+  switch (kind) {
+    case StructTrait::SerializeMap:
+      return k_map.expand({}, span);
+    case StructTrait::SerializeStruct:
+      return k_struct.expand({}, span);
+    case StructTrait::SerializeStructVariant:
+      return k_variant.expand({}, span);
+  }
+  throw platform::InternalError("unknown struct trait");
+}
+
+std::optional<TokenList> skip_field(StructTrait kind, SourceSpan span) {
+  static const TokenTemplate k_struct{"_korvo::ser::SerializeStruct::skip_field"};
+  static const TokenTemplate k_variant{"_korvo::ser::SerializeStructVariant::skip_field"};
+  switch (kind) {
+    case StructTrait::SerializeMap:
+      return std::nullopt;
+    case StructTrait::SerializeStruct:
+      return k_struct.expand({}, span);
+    case StructTrait::SerializeStructVariant:
+      return k_variant.expand({}, span);
+  }
+  throw platform::InternalError("unknown struct trait");
+}
+
+TokenList serialize_element(TupleTrait kind, SourceSpan span) {
+  static const TokenTemplate k_tuple{"_korvo::ser::SerializeTuple::serialize_element"};
+  static const TokenTemplate k_struct{"_korvo::ser::SerializeTupleStruct::serialize_field"};
+  static const TokenTemplate k_variant{"_korvo::ser::SerializeTupleVariant::serialize_field"};
+  switch (kind) {
+    case TupleTrait::SerializeTuple:
+      return k_tuple.expand({}, span);
+    case TupleTrait::SerializeTupleStruct:
+      return k_struct.expand({}, span);
+    case TupleTrait::SerializeTupleVariant:
+      return k_variant.expand({}, span);
+  }
+  throw platform::InternalError("unknown tuple trait");
+}
+
+namespace {
+
+platform::MemberSyntax position_member(uint32_t i) {
+  return platform::MemberSyntax{i, SourceSpan::call_site()};
+}
+
+// `«pred»(«expr»)` for a field with `skip_serializing_if`.
+std::optional<TokenList> skip_condition(const Field& field, const TokenList& expr) {
+  static const TokenTemplate k_skip{"«pred»(«expr»)"};
+  const auto* pred = field.attrs.skip_serializing_if();
+  if (pred == nullptr) return std::nullopt;
+  return k_skip.expand({{"pred", platform::to_tokens(*pred)}, {"expr", expr}});
+}
+
+TokenList with_wrapped(const Parameters& params, const Field& field, TokenList expr) {
+  const auto* with = field.attrs.serialize_with();
+  if (with == nullptr) return expr;
+  return wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
+}
+
+}  // namespace
+
+std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
+                                                      const Parameters& params, bool is_enum,
+                                                      TupleTrait kind) {
+  static const TokenTemplate k_stmt{"«func»(&mut __korvo_state, «expr»)?;"};
+  static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
+
+  std::vector<TokenList> out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    if (field.attrs.skip_serializing()) continue;
+    const auto position = static_cast<uint32_t>(i);
+    TokenList expr = is_enum ? TokenList{platform::format_ident("__field{}", i)}
+                             : get_member(params, field, position_member(position));
+    std::optional<TokenList> skip = skip_condition(field, expr);
+    expr = with_wrapped(params, field, std::move(expr));
+    TokenList func = serialize_element(kind, span_of(field.syntax));
+    out.push_back(skip ? k_guarded.expand({{"skip", std::move(*skip)},
+                                           {"func", std::move(func)},
+                                           {"expr", std::move(expr)}})
+                       : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
+  }
+  return out;
+}
+
+std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Parameters& params,
+                                                bool is_enum, StructTrait kind) {
+  static const TokenTemplate k_flatten{
+      "«serialize»(&«expr», _korvo::__private::ser::FlatMapSerializer(&mut __korvo_state))?;"};
+  static const TokenTemplate k_serialize{"_korvo::Serialize::serialize"};
+  static const TokenTemplate k_field{"«func»(&mut __korvo_state, «key», «expr»)?;"};
+  static const TokenTemplate k_guarded{
+      "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
+  static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
+
+  std::vector<TokenList> out;
+  for (const Field& field : fields) {
+    if (field.attrs.skip_serializing()) continue;
+    const SourceSpan field_span = span_of(field.syntax);
+    TokenList expr =
+        is_enum ? platform::to_tokens(field.member) : get_member(params, field, field.member);
+    TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
+    std::optional<TokenList> skip = skip_condition(field, expr);
+    expr = with_wrapped(params, field, std::move(expr));
+
+    TokenList ser;
+    if (field.attrs.flatten()) {
+      ser = k_flatten.expand({{"serialize", k_serialize.expand({}, field_span)}, {"expr", expr}});
+    } else {
+      ser = k_field.expand(
+          {{"func", serialize_field(kind, field_span)}, {"key", key}, {"expr", std::move(expr)}});
+    }
+    if (!skip) {
+      out.push_back(std::move(ser));
+    } else if (auto skip_func = skip_field(kind, field_span)) {
+      out.push_back(k_guarded.expand({{"skip", std::move(*skip)},
+                                      {"ser", std::move(ser)},
+                                      {"skip_func", std::move(*skip_func)},
+                                      {"key", std::move(key)}}));
+    } else {
+      out.push_back(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
+    }
+  }
+  return out;
+}
+
+TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg) {
+  static const TokenTemplate k_len{"«init» «( + «term» )*»"};
+  static const TokenTemplate k_one{"1"};
+  static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
+  std::vector<TokenList> terms;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    if (field.attrs.skip_serializing()) continue;
+    const auto* pred = field.attrs.skip_serializing_if();
+    terms.push_back(pred == nullptr
+                        ? k_one.expand({})
+                        : k_conditional.expand({{"pred", platform::to_tokens(*pred)},
+                                                {"arg", arg(field, static_cast<uint32_t>(i))}}));
+  }
+  return k_len.expand({{"init", std::move(init)}, {"term", std::move(terms)}});
+}
+
+Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
+                         const std::vector<const platform::TypeSyntax*>& types,
+                         const std::vector<TokenList>& values, TokenList body) {
+  static const TokenTemplate k_declarations{
+      "#[doc(hidden)] struct «W» «G» «where_clause» { «F»: («( &'__a «T», )*»), phantom: "
+      "_korvo::__private::PhantomData<«this_type» «ty_generics»>, } #[automatically_derived] impl "
+      "«wrapper_impl_generics» _korvo::Serialize for «W» «wrapper_ty_generics» «where_clause» { "
+      "fn serialize<__S>(&self, «P»: __S) -> _korvo::__private::Result<__S::Ok, __S::Error> where "
+      "__S: _korvo::Serializer, { «body» } }"};
+  static const TokenTemplate k_instance{
+      "&«W» { «F»: («( «value», )*»), phantom: _korvo::__private::PhantomData::<«this_type» "
+      "«ty_generics»>, }"};
+
+  const platform::GenericsSyntax wrapper_generics =
+      spec.add_lifetime ? bound::with_lifetime_bound(params.generics, "'__a") : params.generics;
+  TokenList where_clause;
+  if (params.generics.where_clause)
+    where_clause = platform::to_tokens(*params.generics.where_clause);
+  TokenList impl_generics = platform::to_tokens(platform::ImplGenericsView{wrapper_generics});
+  TokenList struct_generics =
+      spec.generics_as_impl ? impl_generics : platform::to_tokens(wrapper_generics);
+  std::vector<TokenList> type_tokens;
+  for (const auto* ty : types) type_tokens.push_back(platform::to_tokens(*ty));
+  const TokenList wrapper{platform::make_ident(spec.wrapper)};
+  const TokenList data_field{platform::make_ident(spec.data_field)};
+  const TokenList this_type = platform::to_tokens(params.this_type);
+  const TokenList ty_generics = platform::to_tokens(platform::TypeGenericsView{params.generics});
+
+  Wrapper out;
+  out.declarations = k_declarations.expand(
+      {{"W", wrapper},
+       {"G", std::move(struct_generics)},
+       {"where_clause", where_clause},
+       {"F", data_field},
+       {"T", std::move(type_tokens)},
+       {"this_type", this_type},
+       {"ty_generics", ty_generics},
+       {"wrapper_impl_generics", std::move(impl_generics)},
+       {"wrapper_ty_generics", platform::to_tokens(platform::TypeGenericsView{wrapper_generics})},
+       {"P", TokenList{platform::make_ident(spec.serializer)}},
+       {"body", std::move(body)}});
+  out.instance = k_instance.expand({{"W", wrapper},
+                                    {"F", data_field},
+                                    {"value", values},
+                                    {"this_type", this_type},
+                                    {"ty_generics", ty_generics}});
+  return out;
+}
+
+TokenList wrap_serialize_with(const Parameters& params, const platform::ExprPathSyntax& with,
+                              const std::vector<const platform::TypeSyntax*>& types,
+                              const std::vector<TokenList>& values) {
+  // Fixed tokens take the span of `with`; `self`, `__s` and the positions
+  // are filled in at the call site.
+  static const TokenTemplate k_call{"«with»(«( «self».values.«n», )*»«s»)"};
+  static const TokenTemplate k_block{"{ «declarations» «instance» }"};
+
+  TokenList with_tokens = platform::to_tokens(with);
+  const SourceSpan with_span =
+      with_tokens.empty() ? SourceSpan::call_site() : with_tokens.front().span;
+  std::vector<TokenList> positions;
+  for (size_t n = 0; n < values.size(); ++n) {
+    positions.push_back(TokenList{platform::make_int_literal(n)});
+  }
+  TokenList call = k_call.expand({{"with", std::move(with_tokens)},
+                                  {"self", platform::make_ident("self")},
+                                  {"n", std::move(positions)},
+                                  {"s", platform::make_ident("__s")}},
+                                 with_span);
+  const WrapperSpec spec{"__SerializeWith", "values", "__s", true, !values.empty()};
+  Wrapper wrapper = wrapper_template(params, spec, types, values, std::move(call));
+  return k_block.expand({{"declarations", std::move(wrapper.declarations)},
+                         {"instance", std::move(wrapper.instance)}});
+}
+
+TokenList wrap_serialize_field_with(const Parameters& params, const platform::TypeSyntax& type,
+                                    const platform::ExprPathSyntax& with, TokenList value) {
+  return wrap_serialize_with(params, with, {&type}, {std::move(value)});
+}
+
+TokenList wrap_serialize_variant_with(const Parameters& params,
+                                      const platform::ExprPathSyntax& with,
+                                      const internals::ast::Variant& variant) {
+  return wrap_serialize_with(params, with, field_types(variant.fields), variant_bindings(variant));
+}
+
+std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) {
+  std::vector<TokenList> out;
+  for (size_t i = 0; i < variant.fields.size(); ++i) {
+    const auto* name = variant.fields[i].member.named();
+    out.push_back(name != nullptr ? TokenList{*name}
+                                  : TokenList{platform::format_ident("__field{}", i)});
+  }
+  return out;
+}
+
+std::vector<const platform::TypeSyntax*> field_types(const Fields& fields) {
+  std::vector<const platform::TypeSyntax*> out;
+  for (const Field& field : fields) out.push_back(&field.ty);
+  return out;
+}
+
+}  // namespace korvo::ser

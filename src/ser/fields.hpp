@@ -1,0 +1,84 @@
+// Per-field statements of struct-like and tuple-like bodies, the length they
+// announce, and the wrapper that carries borrowed values to other
+// serialization code (`__SerializeWith`, `__AdjacentlyTagged`, `__EnumFlatten`).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/syntax.hpp"
+#include "platform/token.hpp"
+#include "src/internals/ast.hpp"
+#include "src/ser/parameters.hpp"
+
+namespace korvo::ser {
+
+// The runtime trait a struct-like body writes its fields through.
+enum class StructTrait : uint8_t { SerializeMap, SerializeStruct, SerializeStructVariant };
+// The runtime trait a tuple-like body writes its elements through.
+enum class TupleTrait : uint8_t { SerializeTuple, SerializeTupleStruct, SerializeTupleVariant };
+
+// The method paths, every token at `span`.
+platform::TokenList serialize_field(StructTrait kind, platform::SourceSpan span);
+// None for the map form, which has no way to skip a field.
+std::optional<platform::TokenList> skip_field(StructTrait kind, platform::SourceSpan span);
+platform::TokenList serialize_element(TupleTrait kind, platform::SourceSpan span);
+
+using Fields = std::vector<internals::ast::Field>;
+
+// One statement per field that is not `skip_serializing`, in declaration
+// order. With `is_enum` the values are the variant pattern's bindings.
+std::vector<platform::TokenList> serialize_tuple_struct_visitor(const Fields& fields,
+                                                                const Parameters& params,
+                                                                bool is_enum, TupleTrait kind);
+std::vector<platform::TokenList> serialize_struct_visitor(const Fields& fields,
+                                                          const Parameters& params, bool is_enum,
+                                                          StructTrait kind);
+
+// `«init» + «term» ...` over the fields that are not `skip_serializing`;
+// `arg(field, position)` is what a conditional term passes to its predicate.
+using LenArg = std::function<platform::TokenList(const internals::ast::Field&, uint32_t)>;
+platform::TokenList serialize_len(platform::TokenList init, const Fields& fields,
+                                  const LenArg& arg);
+
+// The wrapper template: a hidden struct holding references with lifetime
+// `'__a`, with its own Serialize impl.
+struct WrapperSpec {
+  std::string_view wrapper;     // «W»
+  std::string_view data_field;  // «F»
+  std::string_view serializer;  // «P»
+  // Whether the struct's generics print as impl generics (`__SerializeWith`)
+  // or in full.
+  bool generics_as_impl = false;
+  bool add_lifetime = false;
+};
+struct Wrapper {
+  platform::TokenList declarations;
+  platform::TokenList instance;
+};
+Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
+                         const std::vector<const platform::TypeSyntax*>& types,
+                         const std::vector<platform::TokenList>& values, platform::TokenList body);
+
+// `{ «declarations» «instance» }`: a reference to a `__SerializeWith` that
+// serializes `values` through `with`.
+platform::TokenList wrap_serialize_with(const Parameters& params,
+                                        const platform::ExprPathSyntax& with,
+                                        const std::vector<const platform::TypeSyntax*>& types,
+                                        const std::vector<platform::TokenList>& values);
+platform::TokenList wrap_serialize_field_with(const Parameters& params,
+                                              const platform::TypeSyntax& type,
+                                              const platform::ExprPathSyntax& with,
+                                              platform::TokenList value);
+platform::TokenList wrap_serialize_variant_with(const Parameters& params,
+                                                const platform::ExprPathSyntax& with,
+                                                const internals::ast::Variant& variant);
+
+// The bindings a variant's match pattern makes: field names, or `__field«i»`.
+std::vector<platform::TokenList> variant_bindings(const internals::ast::Variant& variant);
+std::vector<const platform::TypeSyntax*> field_types(const Fields& fields);
+
+}  // namespace korvo::ser

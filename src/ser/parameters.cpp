@@ -1,0 +1,91 @@
+#include "src/ser/parameters.hpp"
+
+#include "platform/internal_error.hpp"
+#include "platform/template.hpp"
+#include "src/bound.hpp"
+#include "src/this.hpp"
+
+namespace korvo::ser {
+
+using internals::ast::Style;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+Parameters Parameters::new_(const internals::ast::Container& cont) {
+  Parameters params;
+  params.is_remote = cont.attrs.remote() != nullptr;
+  params.self_ident = platform::make_ident(params.is_remote ? "__self" : "self");
+  params.this_type = this_::this_type(cont);
+  params.this_value = this_::this_value(cont);
+  params.is_packed = cont.attrs.is_packed();
+  params.generics = build_generics(cont);
+  return params;
+}
+
+std::string Parameters::type_name() const {
+  platform::internal_assert(!this_type.segments.empty(), "type path without segments");
+  return this_type.segments.last().ident.text;
+}
+
+platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {
+  platform::GenericsSyntax generics = bound::without_defaults(cont.generics);
+  generics = bound::with_where_predicates_from_fields(
+      cont, generics, [](const internals::attr::Field& f) { return f.ser_bound(); });
+  generics = bound::with_where_predicates_from_variants(
+      cont, generics, [](const internals::attr::Variant& v) { return v.ser_bound(); });
+  if (const auto* predicates = cont.attrs.ser_bound()) {
+    return bound::with_where_predicates(generics, *predicates);
+  }
+  platform::PathSyntax serialize = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
+  serialize.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
+  return bound::with_bound(cont, generics, needs_serialize_bound, serialize);
+}
+
+bool needs_serialize_bound(const internals::attr::Field& field,
+                           const internals::attr::Variant* variant) {
+  bool field_needs = !field.skip_serializing() && field.serialize_with() == nullptr &&
+                     field.ser_bound() == nullptr;
+  if (variant == nullptr) return field_needs;
+  return field_needs && !variant->skip_serializing() && variant->serialize_with() == nullptr &&
+         variant->ser_bound() == nullptr;
+}
+
+TokenList get_member(const Parameters& params, const internals::ast::Field& field,
+                     const platform::MemberSyntax& member) {
+  static const TokenTemplate k_borrow{"&«self».«member»"};
+  // A packed field may be unaligned: copy it out before borrowing.
+  static const TokenTemplate k_borrow_packed{"&{«self».«member»}"};
+  static const TokenTemplate k_constrain{"_korvo::__private::ser::constrain::<«ty»>(«inner»)"};
+  static const TokenTemplate k_getter{
+      "_korvo::__private::ser::constrain::<«ty»>(&«getter»(«self»))"};
+
+  const auto* getter = field.attrs.getter();
+  if (getter != nullptr) {
+    if (!params.is_remote) {
+      throw platform::InternalError(
+          "internal error: entered unreachable code: getter is only allowed for remote impls");
+    }
+    return k_getter.expand({{"ty", platform::to_tokens(field.ty)},
+                            {"getter", platform::to_tokens(*getter)},
+                            {"self", params.self_ident}});
+  }
+  const TokenTemplate& borrow = params.is_packed ? k_borrow_packed : k_borrow;
+  TokenList inner =
+      borrow.expand({{"self", params.self_ident}, {"member", platform::to_tokens(member)}});
+  if (!params.is_remote) return inner;
+  return k_constrain.expand({{"ty", platform::to_tokens(field.ty)}, {"inner", std::move(inner)}});
+}
+
+TokenList mut_if(bool is_mut) {
+  if (!is_mut) return {};
+  return TokenList{platform::make_ident("mut")};
+}
+
+Style effective_style(const internals::ast::Variant& variant) {
+  if (variant.style == Style::Newtype && variant.fields.front().attrs.skip_serializing()) {
+    return Style::Unit;
+  }
+  return variant.style;
+}
+
+}  // namespace korvo::ser

@@ -1,0 +1,62 @@
+// The per-derive context of the Serialize generator and the small pieces
+// every body generator shares.
+#pragma once
+
+#include <string>
+
+#include "platform/syntax.hpp"
+#include "platform/token.hpp"
+#include "src/internals/ast.hpp"
+
+namespace korvo::ser {
+
+struct Parameters {
+  // How the body reaches the value: `self`, or `__self` in the remote form.
+  platform::TokenNode self_ident;
+  platform::PathSyntax this_type;
+  platform::PathSyntax this_value;
+  platform::GenericsSyntax generics;
+  bool is_remote = false;
+  bool is_packed = false;
+
+  static Parameters new_(const internals::ast::Container& cont);
+
+  // The Rust name of the type: the last segment of `this_type`.
+  std::string type_name() const;
+};
+
+platform::GenericsSyntax build_generics(const internals::ast::Container& cont);
+
+// Whether a field's type needs `_korvo::Serialize`; `variant` is null for a
+// struct's own fields.
+bool needs_serialize_bound(const internals::attr::Field& field,
+                           const internals::attr::Variant* variant);
+
+// The expression that borrows one field of the value being serialized.
+platform::TokenList get_member(const Parameters& params, const internals::ast::Field& field,
+                               const platform::MemberSyntax& member);
+
+// `mut`, or nothing.
+platform::TokenList mut_if(bool is_mut);
+
+// A newtype variant whose field is skipped serializes as a unit variant.
+internals::ast::Style effective_style(const internals::ast::Variant& variant);
+
+// The span of the first token `node` prints as; the call site when it prints
+// nothing.
+template <class Node>
+platform::SourceSpan span_of(const Node& node);
+
+}  // namespace korvo::ser
+
+#include "platform/printer.hpp"
+
+namespace korvo::ser {
+
+template <class Node>
+platform::SourceSpan span_of(const Node& node) {
+  platform::TokenList tokens = platform::to_tokens(node);
+  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
+}
+
+}  // namespace korvo::ser

@@ -1,0 +1,185 @@
+#include "src/ser/structs.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/internal_error.hpp"
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+
+namespace korvo::ser {
+
+using fragment::Fragment;
+using internals::ast::Field;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+TokenList type_name_of(const internals::attr::Container& attrs) {
+  return platform::to_tokens(attrs.name().serialize_name());
+}
+
+bool any_serialized(const Fields& fields) {
+  for (const Field& field : fields) {
+    if (!field.attrs.skip_serializing()) return true;
+  }
+  return false;
+}
+
+TokenList concat(std::vector<TokenList> parts) {
+  TokenList out;
+  for (auto& part : parts) out.append(std::move(part));
+  return out;
+}
+
+}  // namespace
+
+Fragment serialize_transparent(const internals::ast::Container& cont, const Parameters& params) {
+  static const TokenTemplate k_body{"«path»(«value», __serializer)"};
+  static const TokenTemplate k_serialize{"_korvo::Serialize::serialize"};
+  static const TokenTemplate k_borrow{"&«self».«member»"};
+  static const TokenTemplate k_borrow_packed{"&{«self».«member»}"};
+
+  const auto* data = cont.data.as_struct();
+  if (data == nullptr) throw platform::InternalError("internal error: entered unreachable code");
+  const Field* field = nullptr;
+  for (const Field& f : data->fields) {
+    if (f.attrs.transparent()) {
+      field = &f;
+      break;
+    }
+  }
+  if (field == nullptr) throw platform::InternalError("internal error: entered unreachable code");
+
+  const auto* with = field->attrs.serialize_with();
+  TokenList path =
+      with != nullptr ? platform::to_tokens(*with) : k_serialize.expand({}, span_of(field->syntax));
+  // The field is read directly, except where that would not compile: a
+  // reference into a packed struct may be unaligned, and a remote field with
+  // a getter is private to its crate.
+  TokenList value;
+  if (field->attrs.getter() != nullptr) {
+    value = get_member(params, *field, field->member);
+  } else {
+    const TokenTemplate& borrow = params.is_packed ? k_borrow_packed : k_borrow;
+    value = borrow.expand(
+        {{"self", params.self_ident}, {"member", platform::to_tokens(field->member)}});
+  }
+  return Fragment::Block(k_body.expand({{"path", std::move(path)}, {"value", std::move(value)}}));
+}
+
+Fragment serialize_into(const Parameters& params, const platform::TypeSyntax& into) {
+  static const TokenTemplate k_body{
+      "_korvo::Serialize::serialize(&_korvo::__private::Into::<«into»>::into("
+      "_korvo::__private::Clone::clone(«self»)), __serializer)"};
+  return Fragment::Block(
+      k_body.expand({{"into", platform::to_tokens(into)}, {"self", params.self_ident}}));
+}
+
+Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{
+      "_korvo::Serializer::serialize_unit_struct(__serializer, «type_name»)"};
+  return Fragment::Expr(k_body.expand({{"type_name", type_name_of(attrs)}}));
+}
+
+Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
+                                  const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{"«func»(__serializer, «type_name», «expr»)"};
+  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_struct"};
+
+  // A skipped only field must not be written: announce an empty tuple
+  // struct, which the newtype visitor's sequence form reads back.
+  if (field.attrs.skip_serializing()) return serialize_tuple_struct(params, {}, attrs);
+
+  TokenList expr = get_member(params, field, platform::MemberSyntax{0u, {}});
+  if (const auto* with = field.attrs.serialize_with()) {
+    expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
+  }
+  return Fragment::Expr(k_body.expand({{"func", k_func.expand({}, span_of(field.syntax))},
+                                       {"type_name", type_name_of(attrs)},
+                                       {"expr", std::move(expr)}}));
+}
+
+Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
+                                const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct(__serializer, "
+      "«type_name», «len»)?; «stmts» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
+  static const TokenTemplate k_zero{"0"};
+
+  TokenList len = serialize_len(k_zero.expand({}), fields, [&](const Field& field, uint32_t i) {
+    return get_member(params, field, platform::MemberSyntax{i, {}});
+  });
+  TokenList stmts = concat(
+      serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct));
+  return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
+                                        {"type_name", type_name_of(attrs)},
+                                        {"len", std::move(len)},
+                                        {"stmts", std::move(stmts)}}));
+}
+
+Fragment serialize_struct(const Parameters& params, const Fields& fields,
+                          const internals::attr::Container& attrs) {
+  constexpr uint64_t k_max = UINT32_MAX;
+  if (fields.size() > k_max) {
+    throw platform::InternalError("too many fields in " + attrs.name().serialize_name().value +
+                                  ": " + std::to_string(fields.size()) +
+                                  ", maximum supported count is " + std::to_string(k_max));
+  }
+  for (const Field& field : fields) {
+    if (field.attrs.flatten() && !field.attrs.skip_serializing()) {
+      return serialize_struct_as_map(params, fields, attrs);
+    }
+  }
+  return serialize_struct_as_struct(params, fields, attrs);
+}
+
+TokenList serialize_struct_tag_field(const internals::attr::Container& attrs, StructTrait kind) {
+  static const TokenTemplate k_tag{"«func»(&mut __korvo_state, «tag», «type_name»)?;"};
+  if (!attrs.tag().is_internal()) return {};
+  return k_tag.expand({{"func", serialize_field(kind, platform::SourceSpan::call_site())},
+                       {"tag", platform::make_string_literal(attrs.tag().tag())},
+                       {"type_name", type_name_of(attrs)}});
+}
+
+Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fields,
+                                    const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, "
+      "«type_name», «len»)?; «tag_stmt» «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
+  static const TokenTemplate k_init{"«tag_exists» as usize"};
+
+  TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeStruct);
+  const bool has_tag = !tag_stmt.empty();
+  TokenList init =
+      k_init.expand({{"tag_exists", platform::make_ident(has_tag ? "true" : "false")}});
+  TokenList len = serialize_len(std::move(init), fields, [&](const Field& field, uint32_t) {
+    return get_member(params, field, field.member);
+  });
+  TokenList stmts =
+      concat(serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct));
+  return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
+                                        {"type_name", type_name_of(attrs)},
+                                        {"len", std::move(len)},
+                                        {"tag_stmt", std::move(tag_stmt)},
+                                        {"stmts", std::move(stmts)}}));
+}
+
+Fragment serialize_struct_as_map(const Parameters& params, const Fields& fields,
+                                 const internals::attr::Container& attrs) {
+  static const TokenTemplate k_body{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
+      "_korvo::__private::None)?; «tag_stmt» «stmts» "
+      "_korvo::ser::SerializeMap::end(__korvo_state)"};
+
+  TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeMap);
+  const bool is_mut = any_serialized(fields) || !tag_stmt.empty();
+  TokenList stmts =
+      concat(serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap));
+  return Fragment::Block(k_body.expand({{"let_mut", mut_if(is_mut)},
+                                        {"tag_stmt", std::move(tag_stmt)},
+                                        {"stmts", std::move(stmts)}}));
+}
+
+}  // namespace korvo::ser
