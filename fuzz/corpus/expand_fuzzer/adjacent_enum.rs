@@ -1,0 +1,1 @@
+#[korvo(tag = "t", content = "c", rename_all_fields = "camelCase")] pub enum A<T> { One(T), Two { first_field: u8 }, Three }

@@ -1,0 +1,1 @@
+struct B<'a, 'b> { #[korvo(borrow)] c: Cow<'a, str>, #[korvo(borrow = "'b")] d: &'b [u8], s: &'a str }

@@ -1,0 +1,1 @@
+#[korvo(default)] struct Arr<const N: usize> { a: [u8; N] }

@@ -1,0 +1,1 @@
+#[korvo(crate = "my::korvo", default)] struct C { a: u8 } 

@@ -1,0 +1,6 @@
+/// Documented.
+#[derive(Debug)]
+pub struct D {
+    /// a field
+    pub a: u8,
+}

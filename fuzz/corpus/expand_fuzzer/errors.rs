@@ -1,0 +1,1 @@
+#[korvo(tag = "t", untagged, unknown)] enum Bad { #[korvo(flatten)] A(u8, u8), #[korvo(other)] B(u8) }

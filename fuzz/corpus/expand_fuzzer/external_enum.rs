@@ -1,0 +1,1 @@
+enum E { A, B(u8), C(u8, String), D { x: u8, #[korvo(skip)] y: u8 }, #[korvo(rename = "e", alias = "ee")] E, #[korvo(skip)] F }

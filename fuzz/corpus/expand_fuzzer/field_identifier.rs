@@ -1,0 +1,1 @@
+#[korvo(field_identifier, rename_all = "lowercase")] enum FieldId { Alpha, Beta, Other(String) }

@@ -1,0 +1,1 @@
+struct F { a: u8, #[korvo(flatten)] rest: HashMap<String, u8>, #[korvo(skip_deserializing)] s: u8 }

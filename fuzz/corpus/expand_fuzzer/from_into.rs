@@ -1,0 +1,1 @@
+#[korvo(from = "Raw", into = "Raw")] #[derive(Clone)] struct Conv { a: u8 }

@@ -1,0 +1,1 @@
+#[korvo(bound(serialize = "T: Tr", deserialize = "T: Tr2"))] struct G<'a, T: Clone, U = u8> where U: Default { a: &'a T, #[korvo(bound = "U: Tr")] u: U, p: PhantomData<T> }

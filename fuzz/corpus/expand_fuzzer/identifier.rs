@@ -1,0 +1,1 @@
+#[korvo(variant_identifier)] enum Id { A, B } 

@@ -1,0 +1,1 @@
+#[korvo(tag = "type", rename_all = "snake_case")] enum Msg { Ping, Data { id: u32 }, Wrap(Inner), #[korvo(other)] Unknown }

@@ -1,0 +1,1 @@
+#[korvo(transparent)] pub struct Meters(pub f64);

@@ -1,0 +1,1 @@
+#[non_exhaustive] #[korvo(deny_unknown_fields)] pub struct N { pub a: u8 }

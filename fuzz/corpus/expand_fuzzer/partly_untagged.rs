@@ -1,0 +1,1 @@
+enum P { A, B(u8), #[korvo(untagged)] C(String), #[korvo(untagged)] D { x: u8 } }

@@ -1,0 +1,1 @@
+struct Point { x: f64, y: f64 }

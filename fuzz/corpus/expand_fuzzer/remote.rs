@@ -1,0 +1,1 @@
+#[korvo(remote = "other::Duration")] struct DurationDef { secs: u64, #[korvo(getter = "other::Duration::nanos")] nanos: u32 }

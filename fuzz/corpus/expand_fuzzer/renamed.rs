@@ -1,0 +1,1 @@
+#[korvo(rename_all = "camelCase", deny_unknown_fields)] pub struct Config { #[korvo(rename = "Name", alias = "n")] user_name: String, #[korvo(default, skip_serializing_if = "Option::is_none")] max_count: Option<u32>, #[korvo(default = "m::zero")] z: u8 }

@@ -1,0 +1,1 @@
+struct Node<T> { next: Option<Box<Self>>, items: Vec<Self>, m: m!(Self), a: <Self as Tr>::A, t: T }

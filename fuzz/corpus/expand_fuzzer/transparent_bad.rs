@@ -1,0 +1,1 @@
+#[korvo(transparent)] struct T { a: u8, b: u8 }

@@ -1,0 +1,1 @@
+#[korvo(try_from = "u8", expecting = "a small number")] struct Small(u8);

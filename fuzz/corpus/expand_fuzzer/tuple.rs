@@ -1,0 +1,1 @@
+struct Pair<T>(T, #[korvo(skip)] u8, #[korvo(with = "m")] String) where T: Clone;

@@ -1,0 +1,1 @@
+#[korvo(rename_all = "camelCase")] enum Ü { Éa, über_alles { ä_b: u8 } }

@@ -1,0 +1,1 @@
+#[korvo(rename = "U")] struct Unit;

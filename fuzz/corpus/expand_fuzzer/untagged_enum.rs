@@ -1,0 +1,1 @@
+#[korvo(untagged)] enum U<'a> { Int(i64), Str(&'a str), Pair(u8, u8), Rec { a: u8 }, Unit }

@@ -1,0 +1,1 @@
+enum W { #[korvo(with = "m")] A(u8), #[korvo(serialize_with = "s", deserialize_with = "d")] B { x: u8 }, #[korvo(borrow)] C(Cow<'static, str>) }

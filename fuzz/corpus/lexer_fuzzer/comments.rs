@@ -1,0 +1,6 @@
+/// outer doc
+//! inner doc
+/** block doc */
+/*! inner block */
+/* plain /* nested */ comment */ // line
+x

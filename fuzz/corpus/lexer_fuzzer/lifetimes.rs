@@ -1,0 +1,1 @@
+'a 'static 'r#fn '_ &'a T for<'x> 'de: 'a

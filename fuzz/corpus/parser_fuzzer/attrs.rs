@@ -1,0 +1,1 @@
+#[korvo(rename = "x", bound(serialize = "T: Tr", deserialize = "T: Tr2"), default = "m::f")] #[doc = "d"] #[cfg_attr(test, derive(Debug))] pub struct S { #[korvo(with = "m", borrow = "'a + 'b")] a: Cow<'a, str> }

@@ -1,0 +1,6 @@
+/// A documented struct.
+/** Block doc. */
+pub struct Doc {
+  /// The field.
+  pub f: u8,
+}

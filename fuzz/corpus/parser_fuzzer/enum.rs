@@ -1,0 +1,1 @@
+#[repr(u8)] enum E { A = 1, B(u8, String) = 1 << 3, C { x: u8 } = -1, D = (2 + 3) * 4, F = X as u8, G = f(1)[0].x, }

@@ -1,0 +1,1 @@
+enum G<T = Vec<u8>, U: Into<T> = (), const B: bool = { true }> { A(PhantomData<(T, U)>) }

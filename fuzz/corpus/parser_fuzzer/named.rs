@@ -1,0 +1,1 @@
+pub struct Point<'a, T: ?Sized + Tr<'a>, const N: usize = 3> where [T; N]: Sized, for<'x> &'x T: Fn(&'x u8) -> bool { pub x: &'a T, y: [u8; N], z: <T as Tr>::Assoc, f: fn(u8) -> !, d: dyn Tr + Send + 'a, i: impl Iterator<Item = u8>, p: *const u8, s: &'a mut [u8], t: (u8,), m: m!(Self), q: ::std::vec::Vec<Self> }

@@ -1,0 +1,1 @@
+struct r#type { r#match: u8, r#fn: r#type }

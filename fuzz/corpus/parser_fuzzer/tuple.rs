@@ -1,0 +1,1 @@
+pub(crate) struct Pair<T>(pub T, pub(crate) String) where T: Clone;

@@ -1,0 +1,1 @@
+union U<T: Copy> { a: u32, b: T }

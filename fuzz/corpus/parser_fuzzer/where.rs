@@ -1,0 +1,1 @@
+struct W<'a, 'b: 'a, T> where T: 'a + Clone, 'b: 'a, Vec<T>: Default {}
