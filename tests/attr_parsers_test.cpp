@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/parser.hpp"
 #include "platform/printer.hpp"
+#include "src/internals/ctxt.hpp"
 #include "support/attr_reading.hpp"
 
 namespace korvo::testing {
@@ -75,6 +77,27 @@ TEST(StringValues, NotAStringAndSuffixes) {
        "struct S;",
        {{"duplicate korvo attribute `rename`", "deserialize"}}},
   });
+}
+
+// Replaces the identifier `X` by `replacement`, as a macro substitution would.
+void substitute(platform::TokenList& list, const platform::TokenNode& replacement) {
+  for (auto& tok : list) {
+    if (tok.is_ident("X")) tok = replacement;
+    if (tok.is_group()) substitute(tok.children, replacement);
+  }
+}
+
+TEST(StringValues, InvisibleGroupAroundALiteralIsAString) {
+  auto src = spanned("#[korvo(rename = X)] struct S;");
+  substitute(src.tokens,
+             platform::make_group(platform::GroupDelimiter::None,
+                                  platform::TokenList{platform::make_string_literal("g")}));
+  auto item = platform::parse_item(src.tokens);
+  ASSERT_TRUE(item.ok());
+  internals::ctxt::Ctxt cx;
+  auto cont = internals::attr::Container::from_ast(cx, *item);
+  EXPECT_TRUE(cx.check().ok());
+  EXPECT_EQ(cont.name().serialize_name().value, "g");
 }
 
 TEST(StringValues, SuffixedNameIsKept) {
