@@ -73,6 +73,13 @@ const TokenNode& find_token(const TokenList& list, std::string_view text, size_t
   return *found;
 }
 
+TokenList slice(const TokenList& list, size_t from, long to) {
+  size_t end = to < 0 ? list.size() - static_cast<size_t>(-to) : static_cast<size_t>(to);
+  TokenList out;
+  for (size_t i = from; i < end && i < list.size(); ++i) out.push_back(list[i]);
+  return out;
+}
+
 platform::ItemSyntax parse_item_text(std::string_view text) {
   auto item = platform::parse_item(spanned(text).tokens);
   if (!item.ok()) throw platform::InternalError("test item does not parse: " + item.error().text());

@@ -36,6 +36,9 @@ platform::ItemSyntax parse_item_text(std::string_view text);
 ::testing::AssertionResult same_tokens(const platform::TokenList& actual,
                                        std::string_view expected);
 
+// Tokens [from, to) of `list`; `to` counts back from the end when negative.
+platform::TokenList slice(const platform::TokenList& list, size_t from, long to);
+
 // The `nth` token (0-based, depth-first) with text `text` in `list`; fails the
 // test when missing.
 const platform::TokenNode& find_token(const platform::TokenList& list, std::string_view text,
