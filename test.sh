@@ -51,9 +51,25 @@ step "C++ suite: ctest (clang++, sanitizers)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-test-asan --output-on-failure --parallel "$jobs"
 
+# A fixed seed and run count keep the fuzz smoke test deterministic.
+step "fuzz targets: build (clang++, libFuzzer, sanitizers) and a short run each"
+cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DKORVO_FUZZ=ON -DKORVO_SANITIZE=ON -DKORVO_WERROR=ON >/dev/null
+cmake --build build-test-fuzz --parallel "$jobs"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+for fuzzer in build-test-fuzz/fuzz/*_fuzzer; do
+  name="$(basename "$fuzzer")"
+  corpus=()
+  [[ -d "fuzz/corpus/$name" ]] && corpus=("fuzz/corpus/$name")
+  mkdir -p "$scratch/$name"
+  "$fuzzer" -seed=1 -runs=50000 -artifact_prefix="$scratch/" "$scratch/$name" "${corpus[@]}" 2>"$scratch/$name.log" ||
+    { tail -n 40 "$scratch/$name.log"; echo "error: $name failed" >&2; exit 1; }
+  echo "$name: $(grep -E '^Done' "$scratch/$name.log")"
+done
+
 step "Rust workspace: cargo test"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+log="$scratch/cargo-test.log"
 cargo test --offline --workspace 2>&1 | tee "$log"
 
 step "summary"

@@ -1,8 +1,13 @@
 // Shared by every build script that links the C++ core (`include!`d).
 //
-// Drives CMake in OUT_DIR and builds only the `korvo_core` library, always
-// optimised: a proc macro built at opt-level 0 would still run an -O0 core
-// otherwise. Tool output goes to stderr because cargo parses stdout.
+// Drives CMake and builds only the `korvo_core` library, always optimised: a
+// proc macro built at opt-level 0 would still run an -O0 core otherwise. Tool
+// output goes to stderr because cargo parses stdout.
+//
+// The core does not depend on the cargo profile, so every build script of one
+// target directory (the derive and the test macros, each built for several
+// profiles by `cargo test`) shares one CMake tree next to the profile
+// directories, under a file lock; only the first of them compiles anything.
 
 fn build_korvo_core(root: std::path::PathBuf) {
     use std::process::{Command, Stdio};
@@ -18,8 +23,12 @@ fn build_korvo_core(root: std::path::PathBuf) {
     }
 
     let out = std::path::PathBuf::from(std::env::var_os("OUT_DIR").expect("OUT_DIR not set"));
-    let build = out.join("korvo-core");
+    // OUT_DIR is <target>/<profile>/build/<package>-<hash>/out.
+    let build = out.ancestors().nth(4).unwrap_or(&out).join("korvo-core");
     std::fs::create_dir_all(&build).expect("korvo: cannot create the CMake build directory");
+    let lock = std::fs::File::create(build.join("korvo-build.lock"))
+        .expect("korvo: cannot create the build lock");
+    lock.lock().expect("korvo: cannot lock the C++ build directory");
 
     // A CMake cache keeps the compiler of its first configure: start over when
     // the compiler or its flags change.
@@ -71,6 +80,7 @@ fn build_korvo_core(root: std::path::PathBuf) {
             .args(["--target", "korvo_core", "--parallel", &jobs]),
     );
     std::fs::write(&stamp_path, stamp).expect("korvo: cannot write the toolchain stamp");
+    drop(lock);
 
     println!("cargo:rustc-link-search=native={}", build.display());
     println!("cargo:rustc-link-lib=static=korvo_core");
