@@ -10,6 +10,17 @@ jobs="$(nproc)"
 step() { printf '\n==> %s\n' "$*"; }
 
 step "checking the toolchain"
+apt_updated=0
+install() {
+  local sudo=()
+  [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
+  echo "installing: $*"
+  if ((!apt_updated)); then
+    "${sudo[@]}" apt-get update
+    apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$@"
+}
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v make >/dev/null || missing+=(make)
@@ -17,12 +28,10 @@ command -v g++ >/dev/null || missing+=(g++)
 command -v clang++ >/dev/null || missing+=(clang)
 [[ -f /usr/include/gtest/gtest.h ]] || missing+=(libgtest-dev)
 [[ -f /usr/include/benchmark/benchmark.h ]] || missing+=(libbenchmark-dev)
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo=()
-  [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+((${#missing[@]} == 0)) || install "${missing[@]}"
+# clang's sanitizer and libFuzzer runtimes are only a recommendation of clang.
+if [[ ! -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.asan-x86_64.a" ]]; then
+  install "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
 fi
 if ! command -v cargo >/dev/null; then
   echo "error: cargo not found; install a Rust toolchain (rustup) into \$HOME/.cargo" >&2
