@@ -67,6 +67,9 @@ TEST(ReplaceReceiver, RewritesEveryVisitedForm) {
       {"struct Foo<T> { a: <Self as Trait>::Output }",
        "struct Foo<T> { a: <Foo<T> as Trait>::Output }"},
       {"struct Foo { a: Self::A::B<Self> }", "struct Foo { a: <Foo>::A::B<Foo> }"},
+      // A `Self` with arguments takes the item's own, written as in an expression.
+      {"struct Foo<T> { a: Self<u8>, b: Self::<u8> }",
+       "struct Foo<T> { a: Foo::<T>, b: Foo::<T> }"},
       {"struct Foo { a: Box<dyn Fn(Self) -> Self> }", "struct Foo { a: Box<dyn Fn(Foo) -> Foo> }"},
       // Array lengths.
       {"struct Foo { a: [i32; Self::LEN] }", "struct Foo { a: [i32; <Foo>::LEN] }"},
@@ -145,6 +148,17 @@ TEST(ReplaceReceiver, ReplacedTokensCarryTheSpanOfTheirSelf) {
     EXPECT_EQ(find_token(out, ":", 4).span, SourceSpan::call_site());
     EXPECT_EQ(find_token(out, ":", 5).span, SourceSpan::call_site());
   }
+}
+
+TEST(ReplaceReceiver, DeepArrayLengthsAreWalkedWithoutTrouble) {
+  std::string length = "Self::N";
+  for (int i = 0; i < 1500; ++i) length += " + 1";
+  ItemSyntax item = parse(korvo::testing::rust("struct Foo { a: [u8; " + length + "] }"));
+  replace_receiver(item);
+  std::string expected = "<Foo>::N";
+  for (int i = 0; i < 1500; ++i) expected += " + 1";
+  EXPECT_TRUE(same_text(korvo::platform::to_tokens(item),
+                        ("struct Foo { a: [u8; " + expected + "] }").c_str()));
 }
 
 TEST(ReplaceReceiver, LooksIntoInvisibleGroups) {
