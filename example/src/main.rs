@@ -1,8 +1,10 @@
 //! Derives korvo's `Serialize` and `Deserialize` on a small order-processing
-//! model and shows, for each value, what the derives produced: its serialized
-//! form through korvo's test format, or a note where no impl exists yet.
+//! model, a service configuration, an event log and a generic result page,
+//! and prints each value with its serialized form through korvo's test
+//! format.
 
 use korvo_derive::{Deserialize, Serialize};
+use std::collections::BTreeMap;
 
 #[derive(Debug, Serialize, Deserialize)]
 #[korvo(rename_all = "camelCase")]
@@ -40,44 +42,74 @@ pub enum OrderStatus {
     Cancelled { reason: String },
 }
 
-// Picks the serialized form when `T: korvo::Serialize` and a note otherwise,
-// so this example shows whatever the derive generates without changes: method
-// lookup tries `Probe` before `&Probe`. Until a type has an impl, the first
-// half goes unused.
-#[allow(dead_code)]
-struct Probe<'a, T>(&'a T);
-
-#[allow(dead_code)]
-trait Serialized {
-    fn show(&self) -> String;
+/// A service's settings: kebab-case keys, optional entries left out when
+/// unset, and shared limits and free-form labels merged into the same map.
+#[derive(Debug, Serialize, Deserialize)]
+#[korvo(rename_all = "kebab-case")]
+pub struct ServiceConfig {
+    pub service_name: String,
+    #[korvo(rename = "bind")]
+    pub listen_address: String,
+    #[korvo(skip_serializing_if = "Option::is_none")]
+    pub tls_certificate: Option<String>,
+    #[korvo(skip_serializing_if = "Vec::is_empty")]
+    pub upstreams: Vec<String>,
+    #[korvo(flatten)]
+    pub limits: Limits,
+    #[korvo(flatten)]
+    pub labels: BTreeMap<String, String>,
+    #[korvo(skip)]
+    pub loaded_from: Option<String>,
 }
 
-impl<T: korvo::Serialize> Serialized for Probe<'_, T> {
-    fn show(&self) -> String {
-        korvo_testfmt::to_text_pretty(self.0)
-            .unwrap_or_else(|e| format!("serialization failed: {e}"))
-    }
+#[derive(Debug, Serialize, Deserialize)]
+#[korvo(rename_all = "kebab-case")]
+pub struct Limits {
+    pub max_connections: u32,
+    pub request_timeout_ms: u64,
 }
 
-trait NotSerialized {
-    fn show(&self) -> String;
+/// One entry of an audit log, tagged with its kind.
+#[derive(Debug, Serialize, Deserialize)]
+#[korvo(tag = "event", rename_all = "snake_case")]
+pub enum AuditEvent {
+    UserSignedIn {
+        user: String,
+        #[korvo(skip_serializing_if = "Option::is_none")]
+        via: Option<String>,
+    },
+    OrderPlaced(OrderRef),
+    CacheCleared,
 }
 
-impl<T> NotSerialized for &Probe<'_, T> {
-    fn show(&self) -> String {
-        "(no Serialize impl: the derive generated no code for this type yet)".to_string()
-    }
+#[derive(Debug, Serialize, Deserialize)]
+pub struct OrderRef {
+    pub order_id: u64,
+    pub total_cents: u64,
+}
+
+/// One page of a listing, for any item type.
+#[derive(Debug, Serialize, Deserialize)]
+#[korvo(rename_all = "camelCase")]
+pub struct Page<T> {
+    pub items: Vec<T>,
+    pub page_number: u32,
+    #[korvo(skip_serializing_if = "Option::is_none")]
+    pub next_cursor: Option<String>,
 }
 
 macro_rules! show {
     ($name:literal, $value:expr) => {
-        println!(
-            "{}\n  value:      {:?}\n  serialized: {}\n",
-            $name,
-            $value,
-            (&Probe(&$value)).show()
-        )
+        println!("{}\n  value:      {:?}\n  serialized: {}\n", $name, $value, serialized(&$value))
     };
+}
+
+/// The value's pretty text, its lines indented to follow the label.
+fn serialized<T: korvo::Serialize>(value: &T) -> String {
+    match korvo_testfmt::to_text_pretty(value) {
+        Ok(text) => text.replace('\n', "\n              "),
+        Err(e) => format!("serialization failed: {e}"),
+    }
 }
 
 fn main() {
@@ -113,4 +145,43 @@ fn main() {
     show!("OrderStatus::Cancelled", cancelled);
     show!("OrderStatus::Pending", OrderStatus::Pending);
     show!("Sku", Sku("KB-101".to_string()));
+
+    let config = ServiceConfig {
+        service_name: "checkout".to_string(),
+        listen_address: "0.0.0.0:8443".to_string(),
+        tls_certificate: Some("/etc/checkout/tls.pem".to_string()),
+        upstreams: Vec::new(),
+        limits: Limits {
+            max_connections: 512,
+            request_timeout_ms: 2_500,
+        },
+        labels: [("region", "eu-north"), ("tier", "frontend")]
+            .into_iter()
+            .map(|(k, v)| (k.to_string(), v.to_string()))
+            .collect(),
+        loaded_from: Some("checkout.toml".to_string()),
+    };
+    show!("ServiceConfig", config);
+
+    let events = vec![
+        AuditEvent::UserSignedIn {
+            user: "ada".to_string(),
+            via: Some("sso".to_string()),
+        },
+        AuditEvent::OrderPlaced(OrderRef {
+            order_id: 10_452,
+            total_cents: 17_800,
+        }),
+        AuditEvent::CacheCleared,
+    ];
+    for event in &events {
+        show!("AuditEvent", event);
+    }
+
+    let page = Page {
+        items: vec![Sku("KB-101".to_string()), Sku("MS-7".to_string())],
+        page_number: 1,
+        next_cursor: Some("c2t1PU1TLTc".to_string()),
+    };
+    show!("Page<Sku>", page);
 }

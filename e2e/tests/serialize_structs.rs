@@ -1,0 +1,456 @@
+//! Serialize derives on structs, compiled by rustc and serialized through
+//! the test format: every body form, names, skips, custom functions,
+//! flatten, the struct tag, packed layouts, transparent, `into` and a
+//! renamed runtime path.
+
+// Skipped fields are never read, by design.
+#![allow(dead_code)]
+
+mod support;
+
+use korvo_derive::Serialize;
+use std::collections::BTreeMap;
+use std::marker::PhantomData;
+use support::{as_hex, is_zero, upper, Inner, Opaque};
+
+#[derive(Serialize)]
+struct Unit;
+
+#[derive(Serialize)]
+struct Id(u64);
+
+#[derive(Serialize)]
+struct Pair(u8, i16);
+
+#[derive(Serialize)]
+struct EmptyTuple();
+
+#[derive(Serialize)]
+struct EmptyBraced {}
+
+#[derive(Serialize)]
+struct Point {
+    x: i32,
+    y: i32,
+}
+
+#[derive(Serialize)]
+struct Nested {
+    id: Id,
+    at: Point,
+    tags: Vec<&'static str>,
+    note: Option<String>,
+    unit: (),
+}
+
+#[test]
+fn each_struct_form_makes_its_call() {
+    expect! {
+        Unit => "Unit";
+        Id(7) => "Id(7u64)";
+        Pair(1, -2) => "Pair(1u8, -2i16)";
+        EmptyTuple() => "EmptyTuple()";
+        EmptyBraced {} => "EmptyBraced {}";
+        Point { x: 1, y: -2 } => r#"Point {"x": 1i32, "y": -2i32}"#;
+        Nested {
+            id: Id(1),
+            at: Point { x: 0, y: 5 },
+            tags: vec!["a", "b"],
+            note: Some("n".into()),
+            unit: (),
+        } => r#"Nested {"id": Id(1u64), "at": Point {"x": 0i32, "y": 5i32}, "tags": ["a", "b"], "note": Some("n"), "unit": ()}"#;
+    }
+}
+
+#[derive(Serialize)]
+#[korvo(rename = "renamed")]
+struct Renamed {
+    #[korvo(rename = "ID")]
+    id: u8,
+    #[korvo(rename(serialize = "out", deserialize = "in"))]
+    both: u8,
+    #[korvo(rename(deserialize = "only_in"), alias = "other")]
+    de_only: u8,
+    r#type: u8,
+}
+
+#[derive(Serialize)]
+#[korvo(rename = "Tag")]
+struct RenamedUnit;
+
+#[derive(Serialize)]
+#[korvo(rename(serialize = "Code"))]
+struct RenamedNewtype(u8);
+
+#[derive(Serialize)]
+#[korvo(rename(deserialize = "Other"))]
+struct RenamedForReadingOnly(u8, u8);
+
+#[derive(Serialize)]
+#[korvo(rename_all = "camelCase")]
+struct Camel {
+    user_id: u8,
+    #[korvo(rename = "KEPT")]
+    other_id: u8,
+}
+
+#[derive(Serialize)]
+#[korvo(rename_all(serialize = "SCREAMING-KEBAB-CASE", deserialize = "camelCase"))]
+struct SerializeSideRule {
+    user_id: u8,
+}
+
+#[allow(non_camel_case_types)]
+#[derive(Serialize)]
+struct r#match {
+    r#in: u8,
+}
+
+#[test]
+fn serialized_names_follow_renames_and_rules() {
+    expect! {
+        Renamed { id: 1, both: 2, de_only: 3, r#type: 4 }
+            => r#"renamed {"ID": 1u8, "out": 2u8, "de_only": 3u8, "type": 4u8}"#;
+        RenamedUnit => "Tag";
+        RenamedNewtype(1) => "Code(1u8)";
+        RenamedForReadingOnly(1, 2) => "RenamedForReadingOnly(1u8, 2u8)";
+        Camel { user_id: 1, other_id: 2 } => r#"Camel {"userId": 1u8, "KEPT": 2u8}"#;
+        SerializeSideRule { user_id: 1 } => r#"SerializeSideRule {"USER-ID": 1u8}"#;
+        r#match { r#in: 1 } => r#"match {"in": 1u8}"#;
+    }
+}
+
+#[derive(Serialize)]
+struct Skips {
+    kept: u8,
+    #[korvo(skip)]
+    _gone: Opaque,
+    #[korvo(skip_serializing)]
+    hidden: u8,
+    #[korvo(skip_serializing_if = "is_zero")]
+    count: u32,
+    #[korvo(skip_serializing_if = "Option::is_none")]
+    note: Option<String>,
+    #[korvo(skip_serializing_if = "Vec::is_empty")]
+    items: Vec<u8>,
+}
+
+#[derive(Serialize)]
+struct AllSkipped {
+    #[korvo(skip_serializing)]
+    _a: Opaque,
+    #[korvo(skip)]
+    _b: Opaque,
+}
+
+#[derive(Serialize)]
+struct TupleSkips(
+    u8,
+    #[korvo(skip_serializing)] Opaque,
+    #[korvo(skip_serializing_if = "is_zero")] u32,
+    u16,
+);
+
+#[derive(Serialize)]
+struct TupleAllSkipped(#[korvo(skip)] Opaque, #[korvo(skip_serializing)] u8);
+
+/// A newtype writes its field whatever the predicate says.
+#[derive(Serialize)]
+struct AlwaysWritten(#[korvo(skip_serializing_if = "is_zero")] u32);
+
+/// A newtype whose one field is skipped writes no field at all.
+#[derive(Serialize)]
+struct NewtypeSkipped(#[korvo(skip_serializing)] Opaque);
+
+fn skips(hidden: u8, count: u32, note: Option<&str>, items: Vec<u8>) -> Skips {
+    Skips {
+        kept: 1,
+        _gone: Opaque,
+        hidden,
+        count,
+        note: note.map(String::from),
+        items,
+    }
+}
+
+#[test]
+fn skipped_fields_are_left_out_and_counted_out() {
+    // The test serializer checks the announced length against the fields
+    // written, so these also check the length expressions.
+    expect! {
+        skips(9, 3, Some("n"), vec![4]) => r#"Skips {"kept": 1u8, "count": 3u32, "note": Some("n"), "items": [4u8]}"#;
+        skips(9, 0, None, vec![]) => r#"Skips {"kept": 1u8}"#;
+        skips(9, 0, Some("n"), vec![]) => r#"Skips {"kept": 1u8, "note": Some("n")}"#;
+        AllSkipped { _a: Opaque, _b: Opaque } => "AllSkipped {}";
+        TupleSkips(1, Opaque, 5, 2) => "TupleSkips(1u8, 5u32, 2u16)";
+        TupleSkips(1, Opaque, 0, 2) => "TupleSkips(1u8, 2u16)";
+        TupleAllSkipped(Opaque, 3) => "TupleAllSkipped()";
+        AlwaysWritten(0) => "AlwaysWritten(0u32)";
+        NewtypeSkipped(Opaque) => "NewtypeSkipped()";
+    }
+    let _ = skips(0, 0, None, vec![]).hidden;
+}
+
+#[test]
+fn conditionally_skipped_struct_fields_are_reported_as_skipped() {
+    assert_eq!(support::skips(&skips(1, 3, Some("n"), vec![1])), Vec::<String>::new());
+    assert_eq!(
+        support::skips(&skips(1, 0, None, vec![])),
+        ["Skips.count", "Skips.note", "Skips.items"]
+    );
+}
+
+#[derive(Serialize)]
+struct Custom {
+    #[korvo(serialize_with = "as_hex")]
+    code: u32,
+    #[korvo(with = "upper")]
+    name: String,
+    // The predicate sees the field itself, the writer the wrapped value.
+    #[korvo(serialize_with = "as_hex", skip_serializing_if = "is_zero")]
+    flags: u32,
+}
+
+#[derive(Serialize)]
+struct HexId(#[korvo(serialize_with = "as_hex")] u32);
+
+#[derive(Serialize)]
+struct HexPair(#[korvo(serialize_with = "as_hex")] u32, #[korvo(with = "upper")] &'static str);
+
+#[test]
+fn custom_field_functions_write_the_field() {
+    expect! {
+        Custom { code: 255, name: "ada".into(), flags: 16 } => r#"Custom {"code": "0xff", "name": "ADA", "flags": "0x10"}"#;
+        Custom { code: 0, name: "".into(), flags: 0 } => r#"Custom {"code": "0x0", "name": ""}"#;
+        HexId(10) => r#"HexId("0xa")"#;
+        HexPair(1, "b") => r#"HexPair("0x1", "B")"#;
+    }
+}
+
+#[derive(Serialize)]
+#[korvo(rename_all = "UPPERCASE")]
+struct Extra {
+    c: bool,
+}
+
+#[derive(Serialize)]
+struct Outer {
+    id: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+    #[korvo(flatten)]
+    labels: BTreeMap<String, u16>,
+    #[korvo(flatten)]
+    extra: Option<Extra>,
+    #[korvo(skip_serializing_if = "is_zero")]
+    n: u32,
+}
+
+#[derive(Serialize)]
+struct FlattenSkipped {
+    a: u8,
+    #[korvo(flatten, skip_serializing)]
+    _inner: Opaque,
+}
+
+#[derive(Serialize)]
+struct FlattenScalar {
+    #[korvo(flatten)]
+    n: u8,
+}
+
+fn outer(extra: Option<Extra>, n: u32) -> Outer {
+    let labels = [("k".to_string(), 4), ("l".to_string(), 5)].into();
+    Outer {
+        id: 1,
+        inner: Inner { a: 2, b: 3 },
+        labels,
+        extra,
+        n,
+    }
+}
+
+#[test]
+fn flattened_fields_merge_into_a_map() {
+    expect! {
+        outer(Some(Extra { c: true }), 6) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "k": 4u16, "l": 5u16, "C": true, "n": 6u32}"#;
+        outer(None, 0) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "k": 4u16, "l": 5u16}"#;
+        FlattenSkipped { a: 1, _inner: Opaque } => r#"FlattenSkipped {"a": 1u8}"#;
+        FlattenScalar { n: 1 } => "error: can only flatten structs and maps (got an integer)";
+    }
+    // Map form has no skip_field to report through.
+    assert_eq!(support::skips(&outer(None, 0)), Vec::<String>::new());
+}
+
+#[derive(Serialize)]
+#[korvo(tag = "type")]
+struct Tagged {
+    a: u8,
+}
+
+#[derive(Serialize)]
+#[korvo(tag = "kind", rename = "tagged")]
+struct RenamedTagged {
+    #[korvo(skip_serializing_if = "is_zero")]
+    a: u32,
+}
+
+#[derive(Serialize)]
+#[korvo(tag = "t")]
+struct OnlyTag {
+    #[korvo(skip)]
+    _x: Opaque,
+}
+
+#[derive(Serialize)]
+#[korvo(tag = "kind")]
+struct TaggedFlat {
+    id: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+}
+
+#[test]
+fn a_struct_tag_comes_first_with_the_struct_name() {
+    expect! {
+        Tagged { a: 1 } => r#"Tagged {"type": "Tagged", "a": 1u8}"#;
+        RenamedTagged { a: 2 } => r#"tagged {"kind": "tagged", "a": 2u32}"#;
+        RenamedTagged { a: 0 } => r#"tagged {"kind": "tagged"}"#;
+        OnlyTag { _x: Opaque } => r#"OnlyTag {"t": "OnlyTag"}"#;
+        TaggedFlat { id: 1, inner: Inner { a: 2, b: 3 } } => r#"{"kind": "TaggedFlat", "id": 1u8, "a": 2u8, "b": 3u8}"#;
+    }
+}
+
+#[derive(Serialize)]
+#[repr(packed)]
+struct Packed {
+    a: u8,
+    b: u32,
+    #[korvo(skip_serializing_if = "is_zero")]
+    c: u32,
+}
+
+#[derive(Serialize)]
+#[repr(C, packed(2))]
+struct PackedPair(u16, u64);
+
+#[derive(Serialize)]
+#[repr(packed)]
+#[korvo(transparent)]
+struct PackedId(u32);
+
+#[test]
+fn packed_fields_are_copied_out() {
+    expect! {
+        Packed { a: 1, b: 2, c: 3 } => r#"Packed {"a": 1u8, "b": 2u32, "c": 3u32}"#;
+        Packed { a: 1, b: 2, c: 0 } => r#"Packed {"a": 1u8, "b": 2u32}"#;
+        PackedPair(1, 2) => "PackedPair(1u16, 2u64)";
+        PackedId(5) => "5u32";
+    }
+}
+
+#[derive(Serialize)]
+#[korvo(transparent)]
+struct Meters(f64);
+
+#[derive(Serialize)]
+#[korvo(transparent)]
+struct Wrapped {
+    #[korvo(skip)]
+    _cache: Opaque,
+    value: Point,
+    _marker: PhantomData<Opaque>,
+}
+
+#[derive(Serialize)]
+#[korvo(transparent, rename = "ignored")]
+struct HexCode {
+    #[korvo(serialize_with = "as_hex")]
+    code: u32,
+}
+
+#[derive(Serialize)]
+#[korvo(transparent)]
+struct Name<'a>(&'a str);
+
+#[test]
+fn transparent_structs_are_their_field() {
+    expect! {
+        Meters(2.5) => "2.5f64";
+        Wrapped { _cache: Opaque, value: Point { x: 1, y: 2 }, _marker: PhantomData } => r#"Point {"x": 1i32, "y": 2i32}"#;
+        HexCode { code: 31 } => r#""0x1f""#;
+        Name("ada") => r#""ada""#;
+    }
+}
+
+#[derive(Clone, Serialize)]
+#[korvo(into = "String")]
+struct Email {
+    user: String,
+    domain: String,
+}
+
+impl From<Email> for String {
+    fn from(e: Email) -> String {
+        format!("{}@{}", e.user, e.domain)
+    }
+}
+
+#[derive(Clone, Serialize)]
+#[korvo(into = "(u8, u8)")]
+struct Version {
+    major: u8,
+    minor: u8,
+}
+
+impl From<Version> for (u8, u8) {
+    fn from(v: Version) -> (u8, u8) {
+        (v.major, v.minor)
+    }
+}
+
+#[derive(Clone, Serialize)]
+#[korvo(into = "Point")]
+struct Origin;
+
+impl From<Origin> for Point {
+    fn from(_: Origin) -> Point {
+        Point { x: 0, y: 0 }
+    }
+}
+
+#[test]
+fn into_serializes_the_converted_value() {
+    expect! {
+        Email { user: "ada".into(), domain: "example.org".into() } => r#""ada@example.org""#;
+        Version { major: 1, minor: 2 } => "(1u8, 2u8)";
+        Origin => r#"Point {"x": 0i32, "y": 0i32}"#;
+    }
+}
+
+/// The runtime reached through a module of the user's crate.
+mod reexported {
+    pub use korvo::*;
+}
+
+extern crate korvo as runtime_alias;
+
+#[derive(Serialize)]
+#[korvo(crate = "crate::reexported")]
+struct ViaModule {
+    a: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+}
+
+#[derive(Serialize)]
+#[korvo(crate = "runtime_alias")]
+struct ViaAlias(u8, u8);
+
+#[test]
+fn a_crate_path_names_the_runtime() {
+    expect! {
+        ViaModule { a: 1, inner: Inner { a: 2, b: 3 } } => r#"{"a": 1u8, "a": 2u8, "b": 3u8}"#;
+        ViaAlias(1, 2) => "ViaAlias(1u8, 2u8)";
+    }
+}

@@ -1,0 +1,207 @@
+//! What the Serialize test files share: an exact rendering of a value tree
+//! that keeps integer widths and variant indices, so a table of cases can
+//! compare one line per value.
+
+#![allow(dead_code)]
+
+use korvo::Serialize;
+use korvo_testfmt::{to_value, to_value_with_skips, Error, Serializer, Value};
+use std::fmt::Write;
+
+/// Has no `Serialize` impl: a field of this type compiles only if the
+/// derive never serializes it.
+pub struct Opaque;
+
+pub fn is_zero(n: &u32) -> bool {
+    *n == 0
+}
+
+pub fn as_hex<S: korvo::Serializer>(n: &u32, serializer: S) -> Result<S::Ok, S::Error> {
+    serializer.serialize_str(&format!("{n:#x}"))
+}
+
+/// A whole-variant writer for two fields.
+pub fn joined<S: korvo::Serializer>(a: &u8, b: &u8, serializer: S) -> Result<S::Ok, S::Error> {
+    serializer.serialize_str(&format!("{a}-{b}"))
+}
+
+/// A whole-variant writer for a unit variant.
+pub fn unit_text<S: korvo::Serializer>(serializer: S) -> Result<S::Ok, S::Error> {
+    serializer.serialize_str("unit")
+}
+
+/// A whole-variant writer that makes a map of two fields.
+pub fn as_map<S: korvo::Serializer>(x: &u8, y: &u8, serializer: S) -> Result<S::Ok, S::Error> {
+    use korvo::ser::SerializeMap;
+    let mut map = serializer.serialize_map(Some(2))?;
+    map.serialize_entry("x", x)?;
+    map.serialize_entry("y", y)?;
+    map.end()
+}
+
+pub mod upper {
+    pub fn serialize<S: korvo::Serializer>(s: &str, serializer: S) -> Result<S::Ok, S::Error> {
+        serializer.serialize_str(&s.to_uppercase())
+    }
+}
+
+#[derive(korvo_derive::Serialize)]
+pub struct Inner {
+    pub a: u8,
+    pub b: u8,
+}
+
+/// Serializes `value` and renders the tree exactly, or `error: …`.
+pub fn exact<T: ?Sized + Serialize>(value: &T) -> String {
+    render(to_value(value))
+}
+
+/// Renders what `serialize` (an inherent remote `serialize` fn, say) made of
+/// a fresh test serializer.
+pub fn exact_with(serialize: impl FnOnce(Serializer) -> Result<Value, Error>) -> String {
+    render(serialize(Serializer::new()))
+}
+
+/// The fields the value's impl reported through `skip_field`.
+pub fn skips<T: ?Sized + Serialize>(value: &T) -> Vec<String> {
+    to_value_with_skips(value).expect("serializes").1
+}
+
+fn render(result: Result<Value, Error>) -> String {
+    match result {
+        Ok(value) => {
+            let mut out = String::new();
+            write_value(&mut out, &value);
+            out
+        }
+        Err(e) => format!("error: {}", e.message()),
+    }
+}
+
+/// `1u8`, `E::V@2(..)`: suffixes and `@index` where the plain text form
+/// drops them; a one-element tuple-like list keeps a trailing comma.
+fn write_value(out: &mut String, value: &Value) {
+    match value {
+        Value::Unit => out.push_str("()"),
+        Value::Bool(v) => write!(out, "{v}").unwrap(),
+        Value::I8(v) => write!(out, "{v}i8").unwrap(),
+        Value::I16(v) => write!(out, "{v}i16").unwrap(),
+        Value::I32(v) => write!(out, "{v}i32").unwrap(),
+        Value::I64(v) => write!(out, "{v}i64").unwrap(),
+        Value::I128(v) => write!(out, "{v}i128").unwrap(),
+        Value::U8(v) => write!(out, "{v}u8").unwrap(),
+        Value::U16(v) => write!(out, "{v}u16").unwrap(),
+        Value::U32(v) => write!(out, "{v}u32").unwrap(),
+        Value::U64(v) => write!(out, "{v}u64").unwrap(),
+        Value::U128(v) => write!(out, "{v}u128").unwrap(),
+        Value::F32(v) => write!(out, "{v:?}f32").unwrap(),
+        Value::F64(v) => write!(out, "{v:?}f64").unwrap(),
+        Value::Char(v) => write!(out, "{v:?}").unwrap(),
+        Value::String(v) => write!(out, "{v:?}").unwrap(),
+        Value::Bytes(v) => write!(out, "b\"{}\"", v.escape_ascii()).unwrap(),
+        Value::None => out.push_str("None"),
+        Value::Some(v) => {
+            out.push_str("Some(");
+            write_value(out, v);
+            out.push(')');
+        }
+        Value::Seq(items) => list(out, "[", "]", items, false),
+        // `()` is the unit value.
+        Value::Tuple(items) if items.is_empty() => out.push_str("(,)"),
+        Value::Tuple(items) => list(out, "(", ")", items, true),
+        Value::Map(entries) => {
+            out.push('{');
+            for (i, (k, v)) in entries.iter().enumerate() {
+                if i > 0 {
+                    out.push_str(", ");
+                }
+                write_value(out, k);
+                out.push_str(": ");
+                write_value(out, v);
+            }
+            out.push('}');
+        }
+        Value::UnitStruct(name) => out.push_str(name),
+        Value::NewtypeStruct(name, v) => {
+            write!(out, "{name}(").unwrap();
+            write_value(out, v);
+            out.push(')');
+        }
+        Value::TupleStruct(name, items) => {
+            out.push_str(name);
+            list(out, "(", ")", items, true);
+        }
+        Value::Struct(name, fields) => {
+            out.push_str(name);
+            out.push(' ');
+            struct_fields(out, fields);
+        }
+        Value::UnitVariant {
+            name,
+            index,
+            variant,
+        } => write!(out, "{name}::{variant}@{index}").unwrap(),
+        Value::NewtypeVariant {
+            name,
+            index,
+            variant,
+            value,
+        } => {
+            write!(out, "{name}::{variant}@{index}(").unwrap();
+            write_value(out, value);
+            out.push(')');
+        }
+        Value::TupleVariant {
+            name,
+            index,
+            variant,
+            fields,
+        } => {
+            write!(out, "{name}::{variant}@{index}").unwrap();
+            list(out, "(", ")", fields, true);
+        }
+        Value::StructVariant {
+            name,
+            index,
+            variant,
+            fields,
+        } => {
+            write!(out, "{name}::{variant}@{index} ").unwrap();
+            struct_fields(out, fields);
+        }
+    }
+}
+
+fn list(out: &mut String, open: &str, close: &str, items: &[Value], tuple_like: bool) {
+    out.push_str(open);
+    for (i, item) in items.iter().enumerate() {
+        if i > 0 {
+            out.push_str(", ");
+        }
+        write_value(out, item);
+    }
+    if tuple_like && items.len() == 1 {
+        out.push(',');
+    }
+    out.push_str(close);
+}
+
+fn struct_fields(out: &mut String, fields: &[(&'static str, Value)]) {
+    out.push('{');
+    for (i, (key, v)) in fields.iter().enumerate() {
+        if i > 0 {
+            out.push_str(", ");
+        }
+        write!(out, "{key:?}: ").unwrap();
+        write_value(out, v);
+    }
+    out.push('}');
+}
+
+/// Asserts each `value => "exact rendering"` pair, naming the failing value.
+#[macro_export]
+macro_rules! expect {
+    ($($value:expr => $want:expr;)*) => {$(
+        assert_eq!($crate::support::exact(&$value), $want, "{}", stringify!($value));
+    )*};
+}
