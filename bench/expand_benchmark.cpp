@@ -133,7 +133,9 @@ Case load_case(const std::string& dir, const std::string& item) {
   return c;
 }
 
-void bm_entry(benchmark::State& state, const Case& c, size_t d) {
+// The bm_ functions stay out of line: count_instructions.py has callgrind
+// collect inside exactly one of them.
+[[gnu::noinline]] void bm_entry(benchmark::State& state, const Case& c, size_t d) {
   const Case::Output& out = c.outputs[d];
   if (!out.failure.empty()) return state.SkipWithError(out.failure.c_str());
   WireTokens in = view(c.input_wire, c.span_count);
@@ -146,7 +148,7 @@ void bm_entry(benchmark::State& state, const Case& c, size_t d) {
   }
 }
 
-void bm_expand(benchmark::State& state, const Case& c, size_t d) {
+[[gnu::noinline]] void bm_expand(benchmark::State& state, const Case& c, size_t d) {
   const Case::Output& out = c.outputs[d];
   if (!out.failure.empty()) return state.SkipWithError(out.failure.c_str());
   for (auto _ : state) {
@@ -155,7 +157,7 @@ void bm_expand(benchmark::State& state, const Case& c, size_t d) {
   }
 }
 
-void bm_floor_lex(benchmark::State& state, const Case& c, size_t d) {
+[[gnu::noinline]] void bm_floor_lex(benchmark::State& state, const Case& c, size_t d) {
   const Case::Output& out = c.outputs[d];
   if (!out.failure.empty()) return state.SkipWithError(out.failure.c_str());
   for (auto _ : state) {
@@ -168,7 +170,7 @@ void bm_floor_lex(benchmark::State& state, const Case& c, size_t d) {
   }
 }
 
-void bm_floor_wire(benchmark::State& state, const Case& c, size_t d) {
+[[gnu::noinline]] void bm_floor_wire(benchmark::State& state, const Case& c, size_t d) {
   const Case::Output& out = c.outputs[d];
   if (!out.failure.empty()) return state.SkipWithError(out.failure.c_str());
   for (auto _ : state) {
@@ -196,7 +198,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       // A median, when repetitions were asked for, wins over single runs.
       if (median || !medians_.count(name)) {
-        times_ns_[name] = run.GetAdjustedRealTime() * to_ns(run.time_unit);
+        // CPU time: on a shared machine, waiting for a core is not the derive's cost.
+        times_ns_[name] = run.GetAdjustedCPUTime() * to_ns(run.time_unit);
         if (median) medians_[name] = true;
       }
     }
@@ -229,7 +232,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void print_table(size_t d) const {
     const std::string derive = k_derives[d].name;
-    std::printf("\n%s: per item, ns (ratios: entry point / floor; target <= 1.5)\n",
+    std::printf("\n%s: per item, CPU ns (ratios: entry point / floor; target <= 1.5)\n",
                 derive.c_str());
     std::printf("%-15s %6s %7s %10s %10s %10s %10s %8s %8s %9s  %s\n", "item", "in_tok", "out_tok",
                 "entry", "expand", "floor_lex", "floor_wire", "/lex", "/wire", "ns/outtok", "note");
@@ -271,7 +274,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> medians_;
 };
 
-void register_all(const std::vector<Case>& cases) {
+// `iterations` > 0 fixes the iteration count, for instruction counting under
+// callgrind where timing-driven iteration counts would vary.
+void register_all(const std::vector<Case>& cases, int64_t iterations) {
   using Fn = void (*)(benchmark::State&, const Case&, size_t);
   const std::pair<const char*, Fn> kinds[] = {{"entry", bm_entry},
                                               {"expand", bm_expand},
@@ -282,16 +287,17 @@ void register_all(const std::vector<Case>& cases) {
       double out_tok = static_cast<double>(count_tokens(c.outputs[d].tokens));
       for (const auto& [kind, fn] : kinds) {
         std::string name = std::string(k_derives[d].name) + "/" + kind + "/" + c.item;
-        benchmark::RegisterBenchmark(
+        auto* b = benchmark::RegisterBenchmark(
             name.c_str(), [&c, d, fn = fn, out_tok](benchmark::State& state) {
               fn(state, c, d);
-              state.counters["items/s"] =
-                  benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+              // Seconds per output token: the item's time spread over what it produced.
               if (out_tok > 0) {
-                state.counters["out_tok/s"] =
-                    benchmark::Counter(out_tok, benchmark::Counter::kIsIterationInvariantRate);
+                state.counters["per_out_tok"] =
+                    benchmark::Counter(out_tok, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
               }
             });
+        if (iterations > 0) b->Iterations(iterations);
       }
     }
   }
@@ -311,8 +317,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
+  int64_t iterations = 0;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.starts_with("--iterations=")) {
+      iterations = std::stoll(std::string(arg.substr(13)));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all(cases);
+  register_all(cases, iterations);
   RatioReporter reporter(cases);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every korvo benchmark and keeps the report in bench/out/report.txt:
-#   1. in-process expansion against its floors (Google Benchmark),
+#   1. in-process expansion against its floors (Google Benchmark), and the same
+#      cases in instructions under callgrind when valgrind is installed,
 #   2. cargo builds of generated crates (korvo, echo, built-in, no derive),
 #      with the compiler's expansion time and the expanded code size,
 #   3. cold builds of korvo_derive and of the C++ core.
@@ -44,6 +45,12 @@ reps=5
 ((quick)) && reps=3
 "$build/bench/expand_benchmark" --benchmark_min_time=0.1 --benchmark_repetitions="$reps" \
   --benchmark_report_aggregates_only=true
+
+if command -v valgrind >/dev/null; then
+  echo
+  echo "==> instructions per item, load-independent (bench/count_instructions.py)"
+  python3 "$bench/count_instructions.py" "$build/bench/expand_benchmark"
+fi
 
 echo
 echo "==> cargo builds of generated crates (bench/build_bench.py)"
