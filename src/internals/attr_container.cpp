@@ -21,7 +21,7 @@ class ContainerReader {
   Container read() {
     for (const auto& attr : item_.attrs) {
       if (attr.path != sym::KORVO) {
-        if (attr.path.is_ident("non_exhaustive") &&
+        if (attr.path == sym::NON_EXHAUSTIVE &&
             std::holds_alternative<platform::AttributeSyntax::NoArgs>(attr.args)) {
           non_exhaustive_ = true;
         }
@@ -218,7 +218,7 @@ Status ContainerReader::default_key(MetaItemCursor& meta) {
 // Only top-level `packed` words count; errors in `repr` are the compiler's to report.
 void ContainerReader::read_repr() {
   for (const auto& attr : item_.attrs) {
-    if (!attr.path.is_ident("repr")) continue;
+    if (attr.path != sym::REPR) continue;
     const auto* list = attr.list();
     if (!list) continue;
     for (const auto& tok : list->group.children) {
