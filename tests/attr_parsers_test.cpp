@@ -100,6 +100,91 @@ TEST(StringValues, InvisibleGroupAroundALiteralIsAString) {
   EXPECT_EQ(cont.name().serialize_name().value, "g");
 }
 
+TEST(ListWalker, ItemsBeforeTheStopAreKept) {
+  auto read = read_attrs("#[korvo(rename = \"a\" \"b\")] #[korvo(transparent = true)] struct S;");
+  EXPECT_EQ(read.cont().name().serialize_name().value, "a");
+  EXPECT_TRUE(read.cont().transparent());
+}
+
+// Attribute text is outside input: any key with any value, in any form and on
+// any node, gives messages and never an internal failure.
+TEST(Robustness, EveryKeyWithOddValuesOnEveryNode) {
+  const std::vector<std::string> keys = {"alias",
+                                         "borrow",
+                                         "bound",
+                                         "content",
+                                         "crate",
+                                         "default",
+                                         "deny_unknown_fields",
+                                         "deserialize_with",
+                                         "expecting",
+                                         "field_identifier",
+                                         "flatten",
+                                         "from",
+                                         "getter",
+                                         "into",
+                                         "other",
+                                         "remote",
+                                         "rename",
+                                         "rename_all",
+                                         "rename_all_fields",
+                                         "serialize_with",
+                                         "skip",
+                                         "skip_deserializing",
+                                         "skip_serializing",
+                                         "skip_serializing_if",
+                                         "tag",
+                                         "transparent",
+                                         "try_from",
+                                         "untagged",
+                                         "variant_identifier",
+                                         "with",
+                                         "serialize",
+                                         "r#rename"};
+  const std::vector<std::string> values = {"\"\"",
+                                           "\"::\"",
+                                           "\"'\"",
+                                           "\"'a +\"",
+                                           "\"+\"",
+                                           "\"<\"",
+                                           "\"Self\"",
+                                           "\"Self::X\"",
+                                           "\"\\u{0}\"",
+                                           "\"a::<>\"",
+                                           "\"<T as>::x\"",
+                                           "\"'a + 'b +\"",
+                                           "\"T:\"",
+                                           "\"camelCase\"",
+                                           "\"x\"y",
+                                           "r\"raw\"",
+                                           "b\"bytes\"",
+                                           "1",
+                                           "(x)",
+                                           "a b",
+                                           "{}",
+                                           "[]",
+                                           "-"};
+  std::vector<std::string> forms;
+  for (const auto& v : values) {
+    forms.push_back(" = " + v);
+    forms.push_back("(" + v + ")");
+    forms.push_back("(serialize = " + v + ")");
+    forms.push_back("(deserialize = " + v + ", deserialize = " + v + ", serialize = " + v + ")");
+  }
+  forms.push_back("");
+  for (const auto& k : keys) {
+    for (const auto& f : forms) {
+      const std::string a = "#[korvo(" + k + f + ")]";
+      for (const std::string& item :
+           {a + " struct S<'a> { " + a + " x: &'a str }", a + " struct S(" + a + " u8);",
+            a + " struct S;", a + " enum E<'a> { " + a + " V(" + a + " &'a str), " + a + " W }",
+            a + " union U { " + a + " x: u8 }"}) {
+        EXPECT_NO_THROW(read_attrs(item)) << item;
+      }
+    }
+  }
+}
+
 TEST(StringValues, SuffixedNameIsKept) {
   auto read = read_attrs("#[korvo(rename = \"x\"abc)] struct S;");
   EXPECT_EQ(read.cont().name().serialize_name().value, "x");
