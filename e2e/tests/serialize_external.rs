@@ -26,6 +26,18 @@ enum Shape {
 #[derive(Serialize)]
 enum Never {}
 
+/// Indices are positions, not discriminants.
+#[derive(Serialize)]
+enum Discriminants {
+    A = 10,
+    B = 20,
+}
+
+#[derive(Serialize)]
+enum RawNames {
+    r#Variant { r#type: u8, r#match: u8 },
+}
+
 #[test]
 fn each_variant_form_makes_its_call_with_its_index() {
     expect! {
@@ -36,6 +48,8 @@ fn each_variant_form_makes_its_call_with_its_index() {
         Shape::EmptyTuple() => "Shape::EmptyTuple@4()";
         Shape::EmptyStruct {} => "Shape::EmptyStruct@5 {}";
         Shape::Nested(Box::new(Shape::Unit)) => "Shape::Nested@6(Shape::Unit@0)";
+        Discriminants::B => "Discriminants::B@1";
+        RawNames::r#Variant { r#type: 1, r#match: 2 } => r#"RawNames::Variant@0 {"type": 1u8, "match": 2u8}"#;
     }
     // An enum without variants still gets an impl.
     fn _serializes(never: &Never) -> String {

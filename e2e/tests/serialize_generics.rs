@@ -162,10 +162,26 @@ enum Envelope<'a, M> {
 }
 
 #[derive(Serialize)]
+enum ConstFlat<'a, 'b: 'a, T, const N: usize> {
+    V {
+        #[korvo(flatten)]
+        m: Inner,
+        a: [T; N],
+        s: &'a str,
+        t: &'b str,
+    },
+}
+
+#[derive(Serialize)]
 #[korvo(tag = "t", content = "c")]
 enum Adjacent<'a, T: Clone = u8, const N: usize = 2> {
     Items([T; N]),
-    Named { name: &'a str, extra: T },
+    Named {
+        name: &'a str,
+        extra: T,
+        #[korvo(serialize_with = "display", bound = "T: Display")]
+        shown: T,
+    },
     #[korvo(serialize_with = "display", bound = "T: Display")]
     Shown(T),
 }
@@ -192,7 +208,9 @@ fn generic_enums_carry_their_parameters_into_the_wrappers() {
         Envelope::Wrapped { id: 1, body: Inner { a: 2, b: 3 }, note: "n" } => r#"Envelope::Wrapped@0({"id": 1u32, "a": 2u8, "b": 3u8, "note": "n"})"#;
         Envelope::<Inner>::Bare(Inner { a: 2, b: 3 }) => r#"Envelope::Bare@1(Inner {"a": 2u8, "b": 3u8})"#;
         Adj::Items([1, 2]) => r#"Adjacent {"t": Adjacent::Items@0, "c": (1u8, 2u8)}"#;
-        Adj::Named { name: "n", extra: 1 } => r#"Adjacent {"t": Adjacent::Named@1, "c": Named {"name": "n", "extra": 1u8}}"#;
+        Adj::Named { name: "n", extra: 1, shown: 2 } => r#"Adjacent {"t": Adjacent::Named@1, "c": Named {"name": "n", "extra": 1u8, "shown": "2"}}"#;
+        ConstFlat::V { m: Inner { a: 1, b: 2 }, a: ['x'; 2], s: "s", t: "t" }
+            => r#"ConstFlat::V@0({"a": 1u8, "b": 2u8, "a": ('x', 'x'), "s": "s", "t": "t"})"#;
         Node::Branch { children: vec![Node::Leaf(Inner { a: 1, b: 2 }), Node::Branch { children: vec![] }] }
             => r#"Node {"kind": "Branch", "children": [Inner {"kind": "Leaf", "a": 1u8, "b": 2u8}, Node {"kind": "Branch", "children": []}]}"#;
         Either::<u8, &str>::Left(1) => "1u8";

@@ -57,6 +57,12 @@ mod remote {
 
     pub struct Nothing;
 
+    #[repr(packed)]
+    pub struct Packed {
+        pub a: u8,
+        pub b: u32,
+    }
+
     pub enum Status {
         Active,
         Suspended { reason: String, days: u32 },
@@ -110,6 +116,14 @@ struct TransparentCelsius(#[korvo(getter = "remote::Celsius::degrees")] f64);
 #[korvo(remote = "remote::Nothing")]
 struct NothingDef;
 
+#[derive(Serialize)]
+#[repr(packed)]
+#[korvo(remote = "remote::Packed")]
+struct PackedDef {
+    a: u8,
+    b: u32,
+}
+
 #[test]
 fn remote_structs_serialize_the_remote_type() {
     let account = remote::Account::new(7, "ada", true, 3);
@@ -146,6 +160,10 @@ fn remote_structs_serialize_the_remote_type() {
         support::exact_with(|s| NothingDef::serialize(&remote::Nothing, s)),
         "NothingDef"
     );
+    assert_eq!(
+        support::exact_with(|s| PackedDef::serialize(&remote::Packed { a: 1, b: 2 }, s)),
+        r#"PackedDef {"a": 1u8, "b": 2u32}"#
+    );
 }
 
 #[derive(Serialize)]
@@ -168,6 +186,20 @@ enum SignalDef {
     Go(u8),
     #[korvo(skip_serializing)]
     Wait { secs: u32 },
+}
+
+#[derive(Serialize)]
+#[korvo(remote = "Option")]
+enum OptionDef<T> {
+    None,
+    Some(T),
+}
+
+#[derive(Serialize)]
+#[korvo(remote = "Result", tag = "t", content = "c")]
+enum ResultDef<T, E> {
+    Ok(T),
+    Err(E),
 }
 
 // Only two of the remote enum's variants; the others are unknown here.
@@ -200,6 +232,19 @@ fn remote_enums_match_on_the_remote_variants() {
     assert_eq!(
         signal(remote::Signal::Wait { secs: 1 }),
         "error: the enum variant Signal::Wait cannot be serialized"
+    );
+
+    assert_eq!(
+        support::exact_with(|s| OptionDef::serialize(&Some(3u8), s)),
+        "OptionDef::Some@1(3u8)"
+    );
+    assert_eq!(
+        support::exact_with(|s| OptionDef::<u8>::serialize(&None, s)),
+        "OptionDef::None@0"
+    );
+    assert_eq!(
+        support::exact_with(|s| ResultDef::serialize(&Err::<u8, &str>("e"), s)),
+        r#"ResultDef {"t": ResultDef::Err@1, "c": "e"}"#
     );
 
     let ordering = |value: Ordering| support::exact_with(|s| OrderingDef::serialize(&value, s));

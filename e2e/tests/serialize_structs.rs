@@ -43,6 +43,27 @@ struct Nested {
     unit: (),
 }
 
+/// Doc comments and configuration attributes are not korvo's; the
+/// compiler applies `cfg` and `cfg_attr` before the derive runs.
+#[derive(Serialize)]
+#[cfg_attr(all(), korvo(rename = "Configured"))]
+pub(crate) struct Attrs {
+    /// A documented field.
+    #[cfg_attr(all(), korvo(rename = "A"))]
+    pub a: u8,
+    #[cfg(any())]
+    gone: Opaque,
+    #[allow(unused)]
+    b: u8,
+}
+
+#[derive(Serialize)]
+struct Tree {
+    value: u8,
+    children: Vec<Self>,
+    parent: Option<Box<Self>>,
+}
+
 #[test]
 fn each_struct_form_makes_its_call() {
     expect! {
@@ -59,6 +80,9 @@ fn each_struct_form_makes_its_call() {
             note: Some("n".into()),
             unit: (),
         } => r#"Nested {"id": Id(1u64), "at": Point {"x": 0i32, "y": 5i32}, "tags": ["a", "b"], "note": Some("n"), "unit": ()}"#;
+        Attrs { a: 1, b: 2 } => r#"Configured {"A": 1u8, "b": 2u8}"#;
+        Tree { value: 1, children: vec![Tree { value: 2, children: vec![], parent: None }], parent: None }
+            => r#"Tree {"value": 1u8, "children": [Tree {"value": 2u8, "children": [], "parent": None}], "parent": None}"#;
     }
 }
 
@@ -247,6 +271,29 @@ struct Outer {
 }
 
 #[derive(Serialize)]
+#[korvo(tag = "type")]
+enum Kind {
+    Circle { r: u8 },
+    Square(Inner),
+}
+
+#[derive(Serialize)]
+struct Mid {
+    m: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+}
+
+/// A tagged enum and a struct that flattens in turn.
+#[derive(Serialize)]
+struct Deep {
+    #[korvo(flatten)]
+    kind: Kind,
+    #[korvo(flatten)]
+    mid: Mid,
+}
+
+#[derive(Serialize)]
 struct FlattenSkipped {
     a: u8,
     #[korvo(flatten, skip_serializing)]
@@ -275,6 +322,10 @@ fn flattened_fields_merge_into_a_map() {
     expect! {
         outer(Some(Extra { c: true }), 6) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "k": 4u16, "l": 5u16, "C": true, "n": 6u32}"#;
         outer(None, 0) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "k": 4u16, "l": 5u16}"#;
+        Deep { kind: Kind::Circle { r: 1 }, mid: Mid { m: 2, inner: Inner { a: 3, b: 4 } } }
+            => r#"{"type": "Circle", "r": 1u8, "m": 2u8, "a": 3u8, "b": 4u8}"#;
+        Deep { kind: Kind::Square(Inner { a: 5, b: 6 }), mid: Mid { m: 2, inner: Inner { a: 3, b: 4 } } }
+            => r#"{"type": "Square", "a": 5u8, "b": 6u8, "m": 2u8, "a": 3u8, "b": 4u8}"#;
         FlattenSkipped { a: 1, _inner: Opaque } => r#"FlattenSkipped {"a": 1u8}"#;
         FlattenScalar { n: 1 } => "error: can only flatten structs and maps (got an integer)";
     }
