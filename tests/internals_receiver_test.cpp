@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/parse_cursor.hpp"
 #include "platform/parser.hpp"
 #include "platform/printer.hpp"
 #include "platform/syntax.hpp"
@@ -150,13 +151,15 @@ TEST(ReplaceReceiver, ReplacedTokensCarryTheSpanOfTheirSelf) {
   }
 }
 
+// As deep as the parser lets an expression chain go, with room for the item.
 TEST(ReplaceReceiver, DeepArrayLengthsAreWalkedWithoutTrouble) {
+  const size_t terms = korvo::platform::k_max_tree_depth / 2;
   std::string length = "Self::N";
-  for (int i = 0; i < 1500; ++i) length += " + 1";
+  for (size_t i = 0; i < terms; ++i) length += " + 1";
   ItemSyntax item = parse(korvo::testing::rust("struct Foo { a: [u8; " + length + "] }"));
   replace_receiver(item);
   std::string expected = "<Foo>::N";
-  for (int i = 0; i < 1500; ++i) expected += " + 1";
+  for (size_t i = 0; i < terms; ++i) expected += " + 1";
   EXPECT_TRUE(same_text(korvo::platform::to_tokens(item),
                         ("struct Foo { a: [u8; " + expected + "] }").c_str()));
 }
