@@ -46,6 +46,7 @@ class ContainerReader {
   Status rename_all_key(MetaItemCursor& meta, Attr<case_::RenameRule>& ser,
                         Attr<case_::RenameRule>& de, symbol::Symbol word, bool enums_only);
   Status default_key(MetaItemCursor& meta);
+  Status type_key(MetaItemCursor& meta, symbol::Symbol word, Attr<platform::TypeSyntax>& holder);
   void read_repr();
   Container build();
 
@@ -96,10 +97,7 @@ Status ContainerReader::key(MetaItemCursor& meta) {
   } else if (path == sym::DEFAULT) {
     return default_key(meta);
   } else if (path == sym::BOUND) {
-    auto preds = get_where_predicates(cx_, meta);
-    if (!preds.ok()) return std::move(preds).error();
-    ser_bound_.set_opt(path, std::move(preds->first));
-    de_bound_.set_opt(path, std::move(preds->second));
+    return read_bound(cx_, meta, ser_bound_, de_bound_);
   } else if (path == sym::UNTAGGED) {
     if (is_enum()) {
       untagged_.set_true(path);
@@ -128,14 +126,12 @@ Status ContainerReader::key(MetaItemCursor& meta) {
         item_error(meta, "#[korvo(content = \"...\")] can only be used on enums");
       }
     }
-  } else if (path == sym::FROM || path == sym::TRY_FROM || path == sym::INTO) {
-    const symbol::Symbol word =
-        path == sym::FROM ? sym::FROM : (path == sym::TRY_FROM ? sym::TRY_FROM : sym::INTO);
-    auto ty = parse_lit_into_ty(cx_, word, meta);
-    if (!ty.ok()) return std::move(ty).error();
-    auto& holder =
-        path == sym::FROM ? type_from_ : (path == sym::TRY_FROM ? type_try_from_ : type_into_);
-    holder.set_opt(path, std::move(*ty));
+  } else if (path == sym::FROM) {
+    return type_key(meta, sym::FROM, type_from_);
+  } else if (path == sym::TRY_FROM) {
+    return type_key(meta, sym::TRY_FROM, type_try_from_);
+  } else if (path == sym::INTO) {
+    return type_key(meta, sym::INTO, type_into_);
   } else if (path == sym::REMOTE) {
     auto p = parse_lit_into_path(cx_, sym::REMOTE, meta);
     if (!p.ok()) return std::move(p).error();
@@ -172,18 +168,15 @@ Status ContainerReader::rename_all_key(MetaItemCursor& meta, Attr<case_::RenameR
     item_error(meta, "#[korvo(rename_all_fields)] can only be used on enums");
     return platform::ok_status();
   }
-  if (lits->first) {
-    if (auto rule = parse_rename_rule(cx_, *lits->first)) ser.set(meta.path(), *rule);
-  }
-  if (lits->second) {
-    // The string form reads one literal for both sides: report it once.
-    auto rule = case_::RenameRule::from_str(lits->second->value);
-    if (const auto* known = std::get_if<case_::RenameRule>(&rule)) {
-      de.set(meta.path(), *known);
-    } else if (!string_form) {
-      parse_rename_rule(cx_, *lits->second);
-    }
-  }
+  set_rename_rules(cx_, meta.path(), *lits, string_form, ser, de);
+  return platform::ok_status();
+}
+
+Status ContainerReader::type_key(MetaItemCursor& meta, symbol::Symbol word,
+                                 Attr<platform::TypeSyntax>& holder) {
+  auto ty = parse_lit_into_ty(cx_, word, meta);
+  if (!ty.ok()) return std::move(ty).error();
+  holder.set_opt(meta.path(), std::move(*ty));
   return platform::ok_status();
 }
 

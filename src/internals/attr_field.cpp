@@ -54,8 +54,7 @@ class FieldReader {
 
  private:
   Status key(MetaItemCursor& meta);
-  Status expr_path_key(MetaItemCursor& meta, symbol::Symbol word,
-                       Attr<platform::ExprPathSyntax>& holder);
+  Status default_key(MetaItemCursor& meta);
   Status borrow_key(MetaItemCursor& meta);
   void variant_borrow();
   // Stores `explicit_set` (or, when absent, every borrowable lifetime) with
@@ -72,7 +71,7 @@ class FieldReader {
   name::Name name_;
   Attr<name::Name> ser_name_{cx_, sym::RENAME};
   Attr<name::Name> de_name_{cx_, sym::RENAME};
-  VecAttr<name::Name> de_aliases_{cx_, sym::RENAME};
+  VecAttr<name::Name> accepted_{cx_, sym::RENAME};
   BoolAttr skip_serializing_{cx_, sym::SKIP_SERIALIZING};
   BoolAttr skip_deserializing_{cx_, sym::SKIP_DESERIALIZING};
   Attr<platform::ExprPathSyntax> skip_serializing_if_{cx_, sym::SKIP_SERIALIZING_IF};
@@ -111,27 +110,10 @@ void FieldReader::store_borrow(const platform::PathSyntax& key,
 
 Status FieldReader::key(MetaItemCursor& meta) {
   const platform::PathSyntax& path = meta.path();
-  if (path == sym::RENAME) {
-    auto lits = get_multiple_renames(cx_, meta);
-    if (!lits.ok()) return std::move(lits).error();
-    if (lits->first) ser_name_.set(path, name::Name::from(*lits->first));
-    for (const auto& lit : lits->second) {
-      de_name_.set_if_none(name::Name::from(lit));
-      de_aliases_.insert(path, name::Name::from(lit));
-    }
-  } else if (path == sym::ALIAS) {
-    auto lit = get_lit_str(cx_, sym::ALIAS, meta);
-    if (!lit.ok()) return std::move(lit).error();
-    if (*lit) de_aliases_.insert(path, name::Name::from(**lit));
-  } else if (path == sym::DEFAULT) {
-    if (!meta.peek_eq()) {
-      default_.set(path, Default::default_());
-      return platform::ok_status();
-    }
-    auto p = parse_lit_into_expr_path(cx_, sym::DEFAULT, meta);
-    if (!p.ok()) return std::move(p).error();
-    if (*p) default_.set(path, Default::from_path(std::move(**p)));
-  } else if (path == sym::SKIP_SERIALIZING) {
+  if (path == sym::RENAME) return read_multiple_renames(cx_, meta, ser_name_, de_name_, accepted_);
+  if (path == sym::ALIAS) return read_alias(cx_, meta, accepted_);
+  if (path == sym::DEFAULT) return default_key(meta);
+  if (path == sym::SKIP_SERIALIZING) {
     skip_serializing_.set_true(path);
   } else if (path == sym::SKIP_DESERIALIZING) {
     skip_deserializing_.set_true(path);
@@ -139,27 +121,19 @@ Status FieldReader::key(MetaItemCursor& meta) {
     skip_serializing_.set_true(path);
     skip_deserializing_.set_true(path);
   } else if (path == sym::SKIP_SERIALIZING_IF) {
-    return expr_path_key(meta, sym::SKIP_SERIALIZING_IF, skip_serializing_if_);
+    return read_expr_path(cx_, meta, sym::SKIP_SERIALIZING_IF, skip_serializing_if_);
   } else if (path == sym::SERIALIZE_WITH) {
-    return expr_path_key(meta, sym::SERIALIZE_WITH, serialize_with_);
+    return read_expr_path(cx_, meta, sym::SERIALIZE_WITH, serialize_with_);
   } else if (path == sym::DESERIALIZE_WITH) {
-    return expr_path_key(meta, sym::DESERIALIZE_WITH, deserialize_with_);
+    return read_expr_path(cx_, meta, sym::DESERIALIZE_WITH, deserialize_with_);
   } else if (path == sym::WITH) {
-    auto p = parse_lit_into_expr_path(cx_, sym::WITH, meta);
-    if (!p.ok()) return std::move(p).error();
-    if (*p) {
-      serialize_with_.set(path, with_last_segment(**p, "serialize"));
-      deserialize_with_.set(path, with_last_segment(**p, "deserialize"));
-    }
+    return read_with(cx_, meta, serialize_with_, deserialize_with_);
   } else if (path == sym::BOUND) {
-    auto preds = get_where_predicates(cx_, meta);
-    if (!preds.ok()) return std::move(preds).error();
-    ser_bound_.set_opt(path, std::move(preds->first));
-    de_bound_.set_opt(path, std::move(preds->second));
+    return read_bound(cx_, meta, ser_bound_, de_bound_);
   } else if (path == sym::BORROW) {
     return borrow_key(meta);
   } else if (path == sym::GETTER) {
-    return expr_path_key(meta, sym::GETTER, getter_);
+    return read_expr_path(cx_, meta, sym::GETTER, getter_);
   } else if (path == sym::FLATTEN) {
     flatten_.set_true(path);
   } else {
@@ -168,11 +142,14 @@ Status FieldReader::key(MetaItemCursor& meta) {
   return platform::ok_status();
 }
 
-Status FieldReader::expr_path_key(MetaItemCursor& meta, symbol::Symbol word,
-                                  Attr<platform::ExprPathSyntax>& holder) {
-  auto p = parse_lit_into_expr_path(cx_, word, meta);
+Status FieldReader::default_key(MetaItemCursor& meta) {
+  if (!meta.peek_eq()) {
+    default_.set(meta.path(), Default::default_());
+    return platform::ok_status();
+  }
+  auto p = parse_lit_into_expr_path(cx_, sym::DEFAULT, meta);
   if (!p.ok()) return std::move(p).error();
-  holder.set_opt(meta.path(), std::move(*p));
+  if (*p) default_.set(meta.path(), Default::from_path(std::move(**p)));
   return platform::ok_status();
 }
 
@@ -207,7 +184,7 @@ Field FieldReader::build() {
   Field f;
   f.borrowed_lifetimes_ = borrowed_lifetimes();
   f.name_ =
-      name::MultiName::from_attrs(name_, std::move(ser_name_), std::move(de_name_), &de_aliases_);
+      name::MultiName::from_attrs(name_, std::move(ser_name_), std::move(de_name_), &accepted_);
   f.skip_serializing_ = skip_serializing_.get();
   f.skip_deserializing_ = skip_deserializing_.get();
   f.skip_serializing_if_ = skip_serializing_if_.get();

@@ -230,6 +230,10 @@ void read_korvo_attribute(const ctxt::Ctxt& cx, const platform::AttributeSyntax&
   if (!st.ok()) cx.syntax_error(std::move(st).error());
 }
 
+namespace {
+
+// `path` with a last segment `word`: the identifier at the path's first
+// token's span (the literal's), the `::` before it at the call site.
 platform::ExprPathSyntax with_last_segment(const platform::ExprPathSyntax& path,
                                            std::string_view word) {
   TokenList printed = platform::to_tokens(path);
@@ -239,14 +243,74 @@ platform::ExprPathSyntax with_last_segment(const platform::ExprPathSyntax& path,
   return out;
 }
 
-std::optional<case_::RenameRule> parse_rename_rule(const ctxt::Ctxt& cx,
-                                                   const StringLitSyntax& lit) {
+// An unknown rule name is recorded at its literal and gives nothing.
+std::optional<case_::RenameRule> lookup_rule(const ctxt::Ctxt& cx, const StringLitSyntax& lit,
+                                             bool report) {
   auto rule = case_::RenameRule::from_str(lit.value);
   if (const auto* error = std::get_if<case_::ParseError>(&rule)) {
-    cx.error_spanned_by(lit, *error);
+    if (report) cx.error_spanned_by(lit, *error);
     return std::nullopt;
   }
   return std::get<case_::RenameRule>(rule);
+}
+
+}  // namespace
+
+Status read_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<name::Name>& ser,
+                             Attr<name::Name>& de, VecAttr<name::Name>& accepted) {
+  auto lits = get_multiple_renames(cx, meta);
+  if (!lits.ok()) return std::move(lits).error();
+  if (lits->first) ser.set(meta.path(), name::Name::from(*lits->first));
+  for (const auto& lit : lits->second) {
+    de.set_if_none(name::Name::from(lit));
+    accepted.insert(meta.path(), name::Name::from(lit));
+  }
+  return platform::ok_status();
+}
+
+Status read_alias(const ctxt::Ctxt& cx, MetaItemCursor& meta, VecAttr<name::Name>& accepted) {
+  auto lit = get_lit_str(cx, sym::ALIAS, meta);
+  if (!lit.ok()) return std::move(lit).error();
+  if (*lit) accepted.insert(meta.path(), name::Name::from(**lit));
+  return platform::ok_status();
+}
+
+void set_rename_rules(const ctxt::Ctxt& cx, const platform::PathSyntax& key, const LitPair& lits,
+                      bool string_form, Attr<case_::RenameRule>& ser, Attr<case_::RenameRule>& de) {
+  if (lits.first) {
+    if (auto rule = lookup_rule(cx, *lits.first, true)) ser.set(key, *rule);
+  }
+  if (lits.second) {
+    if (auto rule = lookup_rule(cx, *lits.second, !string_form)) de.set(key, *rule);
+  }
+}
+
+Status read_bound(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<WherePredicates>& ser,
+                  Attr<WherePredicates>& de) {
+  auto preds = get_where_predicates(cx, meta);
+  if (!preds.ok()) return std::move(preds).error();
+  ser.set_opt(meta.path(), std::move(preds->first));
+  de.set_opt(meta.path(), std::move(preds->second));
+  return platform::ok_status();
+}
+
+Status read_with(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<platform::ExprPathSyntax>& ser,
+                 Attr<platform::ExprPathSyntax>& de) {
+  auto p = parse_lit_into_expr_path(cx, sym::WITH, meta);
+  if (!p.ok()) return std::move(p).error();
+  if (*p) {
+    ser.set(meta.path(), with_last_segment(**p, "serialize"));
+    de.set(meta.path(), with_last_segment(**p, "deserialize"));
+  }
+  return platform::ok_status();
+}
+
+Status read_expr_path(const ctxt::Ctxt& cx, MetaItemCursor& meta, symbol::Symbol word,
+                      Attr<platform::ExprPathSyntax>& holder) {
+  auto p = parse_lit_into_expr_path(cx, word, meta);
+  if (!p.ok()) return std::move(p).error();
+  holder.set_opt(meta.path(), std::move(*p));
+  return platform::ok_status();
 }
 
 }  // namespace korvo::internals::attr

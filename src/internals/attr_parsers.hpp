@@ -79,14 +79,30 @@ std::string path_text(const platform::PathSyntax& path);
 void read_korvo_attribute(const ctxt::Ctxt& cx, const platform::AttributeSyntax& attr,
                           const std::function<platform::Status(MetaItemCursor&)>& routine);
 
-// `path` with a last segment `word`: the identifier at the path's first
-// token's span, the `::` before it at the call site.
-platform::ExprPathSyntax with_last_segment(const platform::ExprPathSyntax& path,
-                                           std::string_view word);
+// ---- Key readers shared by the container, variant and field readers -------------
+// Each reads one key's value at `meta` and stores it with the key as occurrence.
 
-// Looks up one side of `rename_all`/`rename_all_fields`; an unknown name is
-// recorded at the literal and gives nothing.
-std::optional<case_::RenameRule> parse_rename_rule(const ctxt::Ctxt& cx,
-                                                   const StringLitSyntax& lit);
+// `rename` of a variant or field: the serialize name, and every deserialize
+// name, which fills the deserialize holder if empty and joins `accepted`.
+platform::Status read_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta,
+                                       Attr<name::Name>& ser, Attr<name::Name>& de,
+                                       VecAttr<name::Name>& accepted);
+// `alias`: joins `accepted`.
+platform::Status read_alias(const ctxt::Ctxt& cx, MetaItemCursor& meta,
+                            VecAttr<name::Name>& accepted);
+// Looks up each side of a `rename_all`-style pair and stores the rules at
+// `key`. In the string form one literal serves both sides, so a bad name is
+// reported once.
+void set_rename_rules(const ctxt::Ctxt& cx, const platform::PathSyntax& key, const LitPair& lits,
+                      bool string_form, Attr<case_::RenameRule>& ser, Attr<case_::RenameRule>& de);
+// `bound`: each given side.
+platform::Status read_bound(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<WherePredicates>& ser,
+                            Attr<WherePredicates>& de);
+// `with = "m"`: `m::serialize` and `m::deserialize`.
+platform::Status read_with(const ctxt::Ctxt& cx, MetaItemCursor& meta,
+                           Attr<platform::ExprPathSyntax>& ser, Attr<platform::ExprPathSyntax>& de);
+// A key whose string value is an expression path.
+platform::Status read_expr_path(const ctxt::Ctxt& cx, MetaItemCursor& meta, symbol::Symbol word,
+                                Attr<platform::ExprPathSyntax>& holder);
 
 }  // namespace korvo::internals::attr

@@ -24,7 +24,6 @@ class VariantReader {
 
  private:
   Status key(MetaItemCursor& meta);
-  Status rename_all_key(MetaItemCursor& meta);
   Status borrow_key(MetaItemCursor& meta);
   Variant build();
 
@@ -32,7 +31,7 @@ class VariantReader {
   const VariantSyntax& variant_;
   Attr<name::Name> ser_name_{cx_, sym::RENAME};
   Attr<name::Name> de_name_{cx_, sym::RENAME};
-  VecAttr<name::Name> de_aliases_{cx_, sym::RENAME};
+  VecAttr<name::Name> accepted_{cx_, sym::RENAME};
   BoolAttr skip_deserializing_{cx_, sym::SKIP_DESERIALIZING};
   BoolAttr skip_serializing_{cx_, sym::SKIP_SERIALIZING};
   Attr<case_::RenameRule> rename_all_ser_{cx_, sym::RENAME_ALL};
@@ -48,20 +47,13 @@ class VariantReader {
 
 Status VariantReader::key(MetaItemCursor& meta) {
   const platform::PathSyntax& path = meta.path();
-  if (path == sym::RENAME) {
-    auto lits = get_multiple_renames(cx_, meta);
+  if (path == sym::RENAME) return read_multiple_renames(cx_, meta, ser_name_, de_name_, accepted_);
+  if (path == sym::ALIAS) return read_alias(cx_, meta, accepted_);
+  if (path == sym::RENAME_ALL) {
+    const bool string_form = meta.peek_eq();
+    auto lits = get_renames(cx_, sym::RENAME_ALL, meta);
     if (!lits.ok()) return std::move(lits).error();
-    if (lits->first) ser_name_.set(path, name::Name::from(*lits->first));
-    for (const auto& lit : lits->second) {
-      de_name_.set_if_none(name::Name::from(lit));
-      de_aliases_.insert(path, name::Name::from(lit));
-    }
-  } else if (path == sym::ALIAS) {
-    auto lit = get_lit_str(cx_, sym::ALIAS, meta);
-    if (!lit.ok()) return std::move(lit).error();
-    if (*lit) de_aliases_.insert(path, name::Name::from(**lit));
-  } else if (path == sym::RENAME_ALL) {
-    return rename_all_key(meta);
+    set_rename_rules(cx_, path, *lits, string_form, rename_all_ser_, rename_all_de_);
   } else if (path == sym::SKIP) {
     skip_serializing_.set_true(path);
     skip_deserializing_.set_true(path);
@@ -72,50 +64,19 @@ Status VariantReader::key(MetaItemCursor& meta) {
   } else if (path == sym::OTHER) {
     other_.set_true(path);
   } else if (path == sym::BOUND) {
-    auto preds = get_where_predicates(cx_, meta);
-    if (!preds.ok()) return std::move(preds).error();
-    ser_bound_.set_opt(path, std::move(preds->first));
-    de_bound_.set_opt(path, std::move(preds->second));
+    return read_bound(cx_, meta, ser_bound_, de_bound_);
   } else if (path == sym::WITH) {
-    auto p = parse_lit_into_expr_path(cx_, sym::WITH, meta);
-    if (!p.ok()) return std::move(p).error();
-    if (*p) {
-      serialize_with_.set(path, with_last_segment(**p, "serialize"));
-      deserialize_with_.set(path, with_last_segment(**p, "deserialize"));
-    }
+    return read_with(cx_, meta, serialize_with_, deserialize_with_);
   } else if (path == sym::SERIALIZE_WITH) {
-    auto p = parse_lit_into_expr_path(cx_, sym::SERIALIZE_WITH, meta);
-    if (!p.ok()) return std::move(p).error();
-    serialize_with_.set_opt(path, std::move(*p));
+    return read_expr_path(cx_, meta, sym::SERIALIZE_WITH, serialize_with_);
   } else if (path == sym::DESERIALIZE_WITH) {
-    auto p = parse_lit_into_expr_path(cx_, sym::DESERIALIZE_WITH, meta);
-    if (!p.ok()) return std::move(p).error();
-    deserialize_with_.set_opt(path, std::move(*p));
+    return read_expr_path(cx_, meta, sym::DESERIALIZE_WITH, deserialize_with_);
   } else if (path == sym::BORROW) {
     return borrow_key(meta);
   } else if (path == sym::UNTAGGED) {
     untagged_.set_true(path);
   } else {
     return meta.error("unknown korvo variant attribute `" + path_text(path) + "`");
-  }
-  return platform::ok_status();
-}
-
-Status VariantReader::rename_all_key(MetaItemCursor& meta) {
-  const bool string_form = meta.peek_eq();
-  auto lits = get_renames(cx_, sym::RENAME_ALL, meta);
-  if (!lits.ok()) return std::move(lits).error();
-  if (lits->first) {
-    if (auto rule = parse_rename_rule(cx_, *lits->first)) rename_all_ser_.set(meta.path(), *rule);
-  }
-  if (lits->second) {
-    // The string form reads one literal for both sides: report it once.
-    auto rule = case_::RenameRule::from_str(lits->second->value);
-    if (const auto* known = std::get_if<case_::RenameRule>(&rule)) {
-      rename_all_de_.set(meta.path(), *known);
-    } else if (!string_form) {
-      parse_rename_rule(cx_, *lits->second);
-    }
   }
   return platform::ok_status();
 }
@@ -139,7 +100,7 @@ Status VariantReader::borrow_key(MetaItemCursor& meta) {
 Variant VariantReader::build() {
   Variant v;
   v.name_ = name::MultiName::from_attrs(name::Name::from(unraw(variant_.ident)),
-                                        std::move(ser_name_), std::move(de_name_), &de_aliases_);
+                                        std::move(ser_name_), std::move(de_name_), &accepted_);
   v.rename_all_rules_ = RenameAllRules{rename_all_ser_.get().value_or(case_::RenameRule::None),
                                        rename_all_de_.get().value_or(case_::RenameRule::None)};
   v.ser_bound_ = ser_bound_.get();
