@@ -182,7 +182,17 @@ TEST(Check, FieldNamedLikeTheInternalTag) {
       {"#[korvo(tag = \"Type\", rename_all_fields = \"PascalCase\")] enum E { A { r#type: u8 } }",
        {},
        {"variant field name `Type` conflicts with internal tag"}},
-      {"#[korvo(tag = \"type\")] struct S { r#type: u8 }", {}},
+  });
+}
+
+TEST(Check, StructFieldNamedLikeItsTag) {
+  const char* message = "field name `type` conflicts with internal tag";
+  expect_cases({
+      {"#[korvo(tag = \"type\")] struct S { r#type: u8 }", {}, {message}},
+      {"#[korvo(tag = \"type\")] struct S { #[korvo(rename = \"type\")] kind: u8 }", {}, {message}},
+      {"#[korvo(tag = \"type\")] struct S { #[korvo(skip_serializing)] r#type: u8 }", {}},
+      {"#[korvo(tag = \"type\")] struct S { #[korvo(flatten)] r#type: Inner }", {}},
+      {"#[korvo(tag = \"type\")] struct S { #[korvo(alias = \"type\")] t: u8 }", {}},
   });
 }
 

@@ -187,6 +187,21 @@ void check_internal_tag_field_name_conflict(const ctxt::Ctxt& cx, const Containe
   }
 }
 
+// A braced struct with a `tag` writes the tag entry before its fields, so a
+// serialized field of the same name would put the key in the output twice.
+void check_struct_tag_field_name_conflict(const ctxt::Ctxt& cx, const Container& cont) {
+  const Data::Struct* s = cont.data.as_struct();
+  if (s == nullptr || s->style != Style::Struct || !cont.attrs.tag().is_internal()) return;
+  const std::string& tag = cont.attrs.tag().tag();
+  for (const Field& field : s->fields) {
+    if (field.attrs.skip_serializing() || field.attrs.flatten()) continue;
+    if (field.attrs.name().serialize_name().value == tag) {
+      cx.error_spanned_by(cont.syntax, "field name `" + tag + "` conflicts with internal tag");
+      return;
+    }
+  }
+}
+
 void check_adjacent_tag_conflict(const ctxt::Ctxt& cx, const Container& cont) {
   const attr::TagType& tag = cont.attrs.tag();
   if (tag.is_adjacent() && tag.tag() == tag.content()) {
@@ -267,6 +282,7 @@ void check(const ctxt::Ctxt& cx, Container& cont, Derive derive) {
   check_identifier(cx, cont);
   check_variant_skip_attrs(cx, cont);
   check_internal_tag_field_name_conflict(cx, cont);
+  check_struct_tag_field_name_conflict(cx, cont);
   check_adjacent_tag_conflict(cx, cont);
   check_transparent(cx, cont, derive);
   check_from_and_try_from(cx, cont);

@@ -24,6 +24,7 @@ void check_flatten_field(const ctxt::Ctxt& cx, ast::Style style, const ast::Fiel
 void check_identifier(const ctxt::Ctxt& cx, const ast::Container& cont);
 void check_variant_skip_attrs(const ctxt::Ctxt& cx, const ast::Container& cont);
 void check_internal_tag_field_name_conflict(const ctxt::Ctxt& cx, const ast::Container& cont);
+void check_struct_tag_field_name_conflict(const ctxt::Ctxt& cx, const ast::Container& cont);
 void check_adjacent_tag_conflict(const ctxt::Ctxt& cx, const ast::Container& cont);
 void check_transparent(const ctxt::Ctxt& cx, ast::Container& cont, Derive derive);
 void check_from_and_try_from(const ctxt::Ctxt& cx, const ast::Container& cont);
