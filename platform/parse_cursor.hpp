@@ -24,7 +24,7 @@ inline constexpr size_t k_max_nesting = 128;
 // Syntax trees may be this deep, counting left-nested chains such as
 // `a + b + c` or `a.b.c` that the parser builds in a loop: printing, copying
 // and destroying a tree recurse once per level.
-inline constexpr size_t k_max_tree_depth = 2048;
+inline constexpr size_t k_max_tree_depth = 512;
 
 // How deep the parse of one input has gone; shared by a cursor and the
 // cursors it enters.

@@ -215,19 +215,26 @@ std::optional<Result<ExprSyntax>> parse_keyword_expr(ParseCursor& c, bool allow_
   return std::nullopt;
 }
 
+// The elements after the first of a tuple `(a, b, ..)`, checked and dropped.
+[[gnu::noinline]] Status skip_tuple_rest(ParseCursor& inner) {
+  KORVO_TRY(TokenNode comma, inner.expect_punct(','));
+  (void)comma;
+  KORVO_TRY(SeparatedList<ExprSyntax> rest,
+            parse_terminated<ExprSyntax>(inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
+  (void)rest;
+  return ok_status();
+}
+
 // `(` `)`, `(` expr `)`, or a tuple `(` expr `,` ... `)`
 Result<ExprSyntax> parse_paren_expr(ParseCursor& c) {
   size_t start = c.position();
   const TokenNode& group = c.next();
   ParseCursor inner = c.enter(group);
   if (inner.at_end()) return opaque(c, start);
-  KORVO_TRY(ExprSyntax first, parse_expr(inner));
-  if (inner.at_end()) return make_expr(ExprParenSyntax{Delim::of(group), std::move(first)});
-  KORVO_TRY(TokenNode comma, inner.expect_punct(','));
-  (void)comma;
-  KORVO_TRY(SeparatedList<ExprSyntax> rest,
-            parse_terminated<ExprSyntax>(inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
-  (void)rest;
+  auto first = parse_expr(inner);
+  if (!first.ok()) return first;
+  if (inner.at_end()) return make_expr(ExprParenSyntax{Delim::of(group), std::move(*first)});
+  KORVO_CHECK(skip_tuple_rest(inner));
   return opaque(c, start);
 }
 
@@ -249,6 +256,28 @@ Result<ExprSyntax> parse_path_expr(ParseCursor& c, bool allow_struct) {
   return make_expr(ExprPathSyntax{std::move(path.qself), std::move(path.path)});
 }
 
+Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct);
+
+[[gnu::noinline]] Result<ExprSyntax> parse_group_expr(ParseCursor& c) {
+  const TokenNode& group = c.next();
+  ParseCursor inner = c.enter(group);
+  KORVO_TRY(ExprSyntax e, parse_all(inner, [](ParseCursor& i) { return parse_expr(i); }));
+  return make_expr(ExprGroupSyntax{Delim::of(group), std::move(e)});
+}
+
+// `'a: loop { .. }`
+[[gnu::noinline]] Result<ExprSyntax> parse_labeled(ParseCursor& c, bool allow_struct) {
+  size_t start = c.position();
+  c.next();
+  c.next();
+  c.next();
+  KORVO_TRY(ExprSyntax body, parse_primary(c, allow_struct));
+  (void)body;
+  return opaque(c, start);
+}
+
+// Literals, groups, paths and the forms that begin with a word; dispatch
+// only, so that nested parentheses recurse through small frames.
 Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
   const TokenNode* t = c.peek();
   if (t == nullptr) return c.error_expected("an expression");
@@ -256,31 +285,66 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
   if (t->is_literal() || t->is_ident("true") || t->is_ident("false")) {
     return make_expr(ExprLitSyntax{c.next()});
   }
-  if (t->is_group(GroupDelimiter::None)) {
-    const TokenNode& group = c.next();
-    ParseCursor inner = c.enter(group);
-    KORVO_TRY(ExprSyntax e, parse_all(inner, [](ParseCursor& i) { return parse_expr(i); }));
-    return make_expr(ExprGroupSyntax{Delim::of(group), std::move(e)});
-  }
+  if (t->is_group(GroupDelimiter::None)) return parse_group_expr(c);
   if (t->is_group(GroupDelimiter::Parenthesis)) return parse_paren_expr(c);
   if (t->is_group()) {  // an array or a block
     c.next();
     return opaque(c, start);
   }
-  if (c.peek_lifetime() && c.peek_punct(':', 2)) {  // a label: `'a: loop { .. }`
-    c.next();
-    c.next();
-    c.next();
-    KORVO_TRY(ExprSyntax body, parse_primary(c, allow_struct));
-    (void)body;
-    return opaque(c, start);
-  }
+  if (c.peek_lifetime() && c.peek_punct(':', 2)) return parse_labeled(c, allow_struct);
   if (t->is_ident()) {
     if (auto keyword = parse_keyword_expr(c, allow_struct)) return std::move(*keyword);
   }
   if (t->is_punct('|')) return parse_closure(c, start, allow_struct);
   if (t->is_punct('<') || begins_path(c)) return parse_path_expr(c, allow_struct);
   return c.error_expected("an expression");
+}
+
+// `.` member, `.` method `(..)` or `.await`, replacing `e`.
+[[gnu::noinline]] Status postfix_dot(ParseCursor& c, ExprSyntax& e, size_t start) {
+  TokenNode dot = c.next();
+  const TokenNode* m = c.peek();
+  if (m == nullptr || !(m->is_ident() || m->is_literal())) {
+    return c.error_expected("field or method name");
+  }
+  TokenNode member = c.next();
+  bool turbofish = c.peek_op("::") && c.peek_punct('<', 2);
+  if (turbofish) {
+    c.next();
+    c.next();
+    KORVO_TRY(AngleBracketedArgsSyntax args, parse_angle_args(c));
+    (void)args;
+  }
+  if (turbofish || c.peek_group(GroupDelimiter::Parenthesis)) {
+    KORVO_TRY(TokenNode args, c.expect_group(GroupDelimiter::Parenthesis));
+    (void)args;
+    e = opaque(c, start);
+  } else if (member.is_ident("await")) {
+    e = opaque(c, start);
+  } else {
+    e = make_expr(ExprFieldSyntax{std::move(e), std::move(dot), std::move(member)});
+  }
+  return ok_status();
+}
+
+// A call `(..)` on `e`.
+[[gnu::noinline]] Status postfix_call(ParseCursor& c, ExprSyntax& e) {
+  const TokenNode& group = c.next();
+  ParseCursor inner = c.enter(group);
+  ExprCallSyntax call{std::move(e), Delim::of(group), {}};
+  KORVO_TRY(call.args,
+            parse_terminated<ExprSyntax>(inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
+  e = make_expr(std::move(call));
+  return ok_status();
+}
+
+// An index `[..]` on `e`.
+[[gnu::noinline]] Status postfix_index(ParseCursor& c, ExprSyntax& e) {
+  const TokenNode& group = c.next();
+  ParseCursor inner = c.enter(group);
+  KORVO_TRY(ExprSyntax index, parse_all(inner, [](ParseCursor& i) { return parse_expr(i); }));
+  e = make_expr(ExprIndexSyntax{std::move(e), Delim::of(group), std::move(index)});
+  return ok_status();
 }
 
 // `.` member, `.` method `(..)`, `.await`, call `(..)`, index `[..]`, `?`
@@ -292,40 +356,11 @@ Result<ExprSyntax> parse_postfix(ParseCursor& c, ExprSyntax e, size_t start) {
       c.next();
       e = opaque(c, start);
     } else if (op == ".") {
-      TokenNode dot = c.next();
-      const TokenNode* m = c.peek();
-      if (m == nullptr || !(m->is_ident() || m->is_literal())) {
-        return c.error_expected("field or method name");
-      }
-      TokenNode member = c.next();
-      bool turbofish = c.peek_op("::") && c.peek_punct('<', 2);
-      if (turbofish) {
-        c.next();
-        c.next();
-        KORVO_TRY(AngleBracketedArgsSyntax args, parse_angle_args(c));
-        (void)args;
-      }
-      if (turbofish || c.peek_group(GroupDelimiter::Parenthesis)) {
-        KORVO_TRY(TokenNode args, c.expect_group(GroupDelimiter::Parenthesis));
-        (void)args;
-        e = opaque(c, start);
-      } else if (member.is_ident("await")) {
-        e = opaque(c, start);
-      } else {
-        e = make_expr(ExprFieldSyntax{std::move(e), std::move(dot), std::move(member)});
-      }
+      KORVO_CHECK(postfix_dot(c, e, start));
     } else if (c.peek_group(GroupDelimiter::Parenthesis)) {
-      const TokenNode& group = c.next();
-      ParseCursor inner = c.enter(group);
-      ExprCallSyntax call{std::move(e), Delim::of(group), {}};
-      KORVO_TRY(call.args, parse_terminated<ExprSyntax>(
-                               inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
-      e = make_expr(std::move(call));
+      KORVO_CHECK(postfix_call(c, e));
     } else if (c.peek_group(GroupDelimiter::Bracket)) {
-      const TokenNode& group = c.next();
-      ParseCursor inner = c.enter(group);
-      KORVO_TRY(ExprSyntax index, parse_all(inner, [](ParseCursor& i) { return parse_expr(i); }));
-      e = make_expr(ExprIndexSyntax{std::move(e), Delim::of(group), std::move(index)});
+      KORVO_CHECK(postfix_index(c, e));
     } else {
       return e;
     }
@@ -333,10 +368,10 @@ Result<ExprSyntax> parse_postfix(ParseCursor& c, ExprSyntax e, size_t start) {
   }
 }
 
-// `-` / `!` / `*` operand, `&` `mut`? operand, or a postfix expression.
-Result<ExprSyntax> parse_unary(ParseCursor& c, bool allow_struct) {
-  std::string_view op = peek_operator(c);
-  if (op == "-" || op == "!" || op == "*" || op == "&" || op == "&&") {
+// `-` / `!` / `*` operand, or `&` `mut`? operand (kept as tokens).
+[[gnu::noinline]] Result<ExprSyntax> parse_prefixed(ParseCursor& c, std::string_view op,
+                                                    bool allow_struct) {
+  {
     ParseCursor::DepthGuard guard(c);
     if (guard.exceeded()) return c.too_deep();
     size_t start = c.position();
@@ -356,41 +391,61 @@ Result<ExprSyntax> parse_unary(ParseCursor& c, bool allow_struct) {
     KORVO_TRY(ExprSyntax operand, parse_unary(c, allow_struct));
     return make_expr(ExprUnarySyntax{std::move(op_token), std::move(operand)});
   }
+}
+
+// A prefixed operand, or a primary expression with its postfix forms.
+Result<ExprSyntax> parse_unary(ParseCursor& c, bool allow_struct) {
+  std::string_view op = peek_operator(c);
+  if (op == "-" || op == "!" || op == "*" || op == "&" || op == "&&") {
+    return parse_prefixed(c, op, allow_struct);
+  }
   size_t start = c.position();
-  KORVO_TRY(ExprSyntax primary, parse_primary(c, allow_struct));
-  return parse_postfix(c, std::move(primary), start);
+  auto primary = parse_primary(c, allow_struct);
+  if (!primary.ok()) return primary;
+  return parse_postfix(c, std::move(*primary), start);
+}
+
+// `lhs as Type`, replacing `lhs`.
+[[gnu::noinline]] Status cast_step(ParseCursor& c, ExprSyntax& lhs) {
+  ExprCastSyntax cast{std::move(lhs), c.next(), {}};
+  KORVO_TRY(cast.ty, parse_type(c, false));
+  lhs = make_expr(std::move(cast));
+  return ok_status();
+}
+
+// `lhs op rhs`, replacing `lhs`; the right operand binds tighter than `op`.
+[[gnu::noinline]] Status binary_step(ParseCursor& c, ExprSyntax& lhs, std::string_view op,
+                                     int precedence, bool allow_struct) {
+  Punct op_tokens = take_op(c, op);
+  KORVO_TRY(ExprSyntax rhs, parse_binary(c, precedence + 1, allow_struct));
+  lhs = make_expr(ExprBinarySyntax{std::move(lhs), std::move(op_tokens), std::move(rhs)});
+  return ok_status();
 }
 
 Result<ExprSyntax> parse_binary(ParseCursor& c, int min_precedence, bool allow_struct) {
-  KORVO_TRY(ExprSyntax lhs, parse_unary(c, allow_struct));
+  auto lhs = parse_unary(c, allow_struct);
+  if (!lhs.ok()) return lhs;
   ParseCursor::ChainGuard chain(c);
   for (;;) {
     if (c.peek_ident("as") && k_cast_precedence >= min_precedence) {
-      ExprCastSyntax cast{std::move(lhs), c.next(), {}};
-      KORVO_TRY(cast.ty, parse_type(c, false));
-      lhs = make_expr(std::move(cast));
+      KORVO_CHECK(cast_step(c, *lhs));
     } else {
       std::string_view op = peek_operator(c);
       int precedence = binary_precedence(op);
       if (precedence == 0 || precedence < min_precedence) return lhs;
-      Punct op_tokens = take_op(c, op);
-      KORVO_TRY(ExprSyntax rhs, parse_binary(c, precedence + 1, allow_struct));
-      lhs = make_expr(ExprBinarySyntax{std::move(lhs), std::move(op_tokens), std::move(rhs)});
+      KORVO_CHECK(binary_step(c, *lhs, op, precedence, allow_struct));
     }
     if (!chain.add()) return c.too_deep();
   }
 }
 
-// Ranges `a..b`, `..b`, `a..`, `..` (kept as tokens), over two-operand forms.
-Result<ExprSyntax> parse_range(ParseCursor& c, bool allow_struct) {
-  size_t start = c.position();
-  std::string_view op = peek_operator(c);
-  if (op != ".." && op != "..=") {
-    KORVO_TRY(ExprSyntax lhs, parse_binary(c, 1, allow_struct));
-    op = peek_operator(c);
-    if (op != ".." && op != "..=") return lhs;
-  }
-  take_op(c, op);
+bool is_range_op(std::string_view op) {
+  return op == ".." || op == "..=";
+}
+
+// From a range operator on: the optional end, then the whole range as tokens.
+[[gnu::noinline]] Result<ExprSyntax> finish_range(ParseCursor& c, size_t start, bool allow_struct) {
+  take_op(c, peek_operator(c));
   if (begins_expr(c, allow_struct)) {
     KORVO_TRY(ExprSyntax rhs, parse_binary(c, 1, allow_struct));
     (void)rhs;
@@ -398,14 +453,29 @@ Result<ExprSyntax> parse_range(ParseCursor& c, bool allow_struct) {
   return opaque(c, start);
 }
 
+// Ranges `a..b`, `..b`, `a..`, `..` (kept as tokens), over two-operand forms.
+Result<ExprSyntax> parse_range(ParseCursor& c, bool allow_struct) {
+  size_t start = c.position();
+  if (is_range_op(peek_operator(c))) return finish_range(c, start, allow_struct);
+  auto lhs = parse_binary(c, 1, allow_struct);
+  if (!lhs.ok() || !is_range_op(peek_operator(c))) return lhs;
+  return finish_range(c, start, allow_struct);
+}
+
+// `lhs = rhs`, `lhs += rhs`, ..., replacing `lhs`.
+[[gnu::noinline]] Status assign_step(ParseCursor& c, ExprSyntax& lhs, bool allow_struct) {
+  Punct op_tokens = take_op(c, peek_operator(c));
+  KORVO_TRY(ExprSyntax rhs, parse_expr(c, allow_struct));
+  lhs = make_expr(ExprBinarySyntax{std::move(lhs), std::move(op_tokens), std::move(rhs)});
+  return ok_status();
+}
+
 // `a = b`, `a += b`, ... (right-associative).
 Result<ExprSyntax> parse_assign(ParseCursor& c, bool allow_struct) {
-  KORVO_TRY(ExprSyntax lhs, parse_range(c, allow_struct));
-  std::string_view op = peek_operator(c);
-  if (!is_assign_op(op)) return lhs;
-  Punct op_tokens = take_op(c, op);
-  KORVO_TRY(ExprSyntax rhs, parse_expr(c, allow_struct));
-  return make_expr(ExprBinarySyntax{std::move(lhs), std::move(op_tokens), std::move(rhs)});
+  auto lhs = parse_range(c, allow_struct);
+  if (!lhs.ok() || !is_assign_op(peek_operator(c))) return lhs;
+  KORVO_CHECK(assign_step(c, *lhs, allow_struct));
+  return lhs;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
 }
 
 // `Item = T`, `N = 3`, `Item: Bound` (the identifier and its generics read).
-Result<GenericArgumentSyntax> parse_assoc_arg(
+[[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc_arg(
     ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
   GenericArgumentSyntax arg;
   if (c.peek_punct('=')) {
@@ -66,7 +66,7 @@ bool begins_assoc(const ParseCursor& c) {
   return peek_assoc_follow(rest);
 }
 
-Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
+[[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
   TokenNode ident = c.next();
   std::optional<Box<AngleBracketedArgsSyntax>> generics;
   if (c.peek_punct('<')) {
@@ -76,30 +76,35 @@ Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
   return parse_assoc_arg(c, std::move(ident), std::move(generics));
 }
 
+[[gnu::noinline]] Result<GenericArgumentSyntax> parse_lifetime_arg(ParseCursor& c) {
+  KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
+  return GenericArgumentSyntax{std::move(lt)};
+}
+
+[[gnu::noinline]] Result<GenericArgumentSyntax> parse_const_generic_arg(ParseCursor& c) {
+  KORVO_TRY(ExprSyntax e, parse_const_arg(c));
+  return GenericArgumentSyntax{Box<ExprSyntax>(std::move(e))};
+}
+
+[[gnu::noinline]] Result<GenericArgumentSyntax> parse_type_arg(ParseCursor& c) {
+  auto ty = parse_type(c);
+  if (!ty.ok()) return std::move(ty).error();
+  return GenericArgumentSyntax{Box<TypeSyntax>(std::move(*ty))};
+}
+
+// Types recurse through here, so each other form is parsed out of line.
 Result<GenericArgumentSyntax> parse_generic_arg(ParseCursor& c) {
-  GenericArgumentSyntax arg;
-  if (c.peek_lifetime()) {
-    KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-    arg.arg = std::move(lt);
-    return arg;
-  }
-  if (begins_const_arg(c) && !c.peek_any_ident()) {
-    KORVO_TRY(ExprSyntax e, parse_const_arg(c));
-    arg.arg = Box<ExprSyntax>(std::move(e));
-    return arg;
-  }
-  if (c.peek_ident("true") || c.peek_ident("false")) {
-    arg.arg = Box<ExprSyntax>(ExprSyntax{ExprLitSyntax{c.next()}});
-    return arg;
+  if (c.peek_lifetime()) return parse_lifetime_arg(c);
+  if (c.peek_ident("true") || c.peek_ident("false") ||
+      (begins_const_arg(c) && !c.peek_any_ident())) {
+    return parse_const_generic_arg(c);
   }
   if (begins_assoc(c)) return parse_assoc(c);
-  KORVO_TRY(TypeSyntax ty, parse_type(c));
-  arg.arg = Box<TypeSyntax>(std::move(ty));
-  return arg;
+  return parse_type_arg(c);
 }
 
 // `(` types `)` (`->` type)?
-Result<ParenthesizedArgsSyntax> parse_paren_args(ParseCursor& c) {
+[[gnu::noinline]] Result<ParenthesizedArgsSyntax> parse_paren_args(ParseCursor& c) {
   ParenthesizedArgsSyntax args;
   const TokenNode& group = c.next();
   args.paren = Delim::of(group);
@@ -110,24 +115,36 @@ Result<ParenthesizedArgsSyntax> parse_paren_args(ParseCursor& c) {
   return args;
 }
 
+// `::<..>`
+[[gnu::noinline]] Result<PathArgumentsSyntax> parse_turbofish(ParseCursor& c) {
+  Punct colon2;
+  colon2.tokens.push_back(c.next());
+  colon2.tokens.push_back(c.next());
+  KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
+  angle.colon2 = std::move(colon2);
+  return PathArgumentsSyntax{std::move(angle)};
+}
+
+[[gnu::noinline]] Result<PathArgumentsSyntax> parse_angle_arguments(ParseCursor& c) {
+  KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
+  return PathArgumentsSyntax{std::move(angle)};
+}
+
+[[gnu::noinline]] Result<PathArgumentsSyntax> parse_paren_arguments(ParseCursor& c) {
+  KORVO_TRY(ParenthesizedArgsSyntax paren, parse_paren_args(c));
+  return PathArgumentsSyntax{std::move(paren)};
+}
+
 Result<PathArgumentsSyntax> parse_path_arguments(ParseCursor& c, PathStyle style) {
-  PathArgumentsSyntax args;
-  if (style == PathStyle::Mod) return args;
-  if (c.peek_op("::") && c.peek_punct('<', 2)) {
-    Punct colon2;
-    colon2.tokens.push_back(c.next());
-    colon2.tokens.push_back(c.next());
-    KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
-    angle.colon2 = std::move(colon2);
-    args.args = std::move(angle);
-  } else if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
-    KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
-    args.args = std::move(angle);
-  } else if (style == PathStyle::Type && c.peek_group(GroupDelimiter::Parenthesis)) {
-    KORVO_TRY(ParenthesizedArgsSyntax paren, parse_paren_args(c));
-    args.args = std::move(paren);
+  if (style == PathStyle::Mod) return PathArgumentsSyntax{};
+  if (c.peek_op("::") && c.peek_punct('<', 2)) return parse_turbofish(c);
+  if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
+    return parse_angle_arguments(c);
   }
-  return args;
+  if (style == PathStyle::Type && c.peek_group(GroupDelimiter::Parenthesis)) {
+    return parse_paren_arguments(c);
+  }
+  return PathArgumentsSyntax{};
 }
 
 // segment (`::` segment)*, appended to `path`.
@@ -150,7 +167,7 @@ Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
 }
 
 // `<` type (`as` path)? `>` `::` segments
-Result<TypePathSyntax> parse_qself_path(ParseCursor& c, PathStyle style) {
+[[gnu::noinline]] Result<TypePathSyntax> parse_qself_path(ParseCursor& c, PathStyle style) {
   TypePathSyntax out;
   QualifiedSelfSyntax qself;
   qself.lt = c.next();

@@ -12,19 +12,16 @@ TypeSyntax make_type(auto node) {
 }
 
 // Bounds after `dyn` / `impl`, or after a first bound already read; at least one.
-Result<SeparatedList<BoundSyntax>> parse_object_bounds(ParseCursor& c, bool allow_plus) {
+[[gnu::noinline]] Result<SeparatedList<BoundSyntax>> parse_object_bounds(ParseCursor& c,
+                                                                         bool allow_plus) {
   if (!begins_bound(c)) return c.error_expected("a bound");
   return parse_bounds(c, allow_plus);
 }
 
-// `(` `)` | `(` type `)` | `(` type `,` ... `)`
-Result<TypeSyntax> parse_paren_or_tuple(ParseCursor& c) {
-  const TokenNode& group = c.next();
-  ParseCursor inner = c.enter(group);
-  if (inner.at_end()) return make_type(TypeTupleSyntax{Delim::of(group), {}});
-  KORVO_TRY(TypeSyntax first, parse_type(inner));
-  if (inner.at_end()) return make_type(TypeParenSyntax{Delim::of(group), std::move(first)});
-  TypeTupleSyntax tuple{Delim::of(group), {}};
+// The rest of a tuple type after its first element.
+[[gnu::noinline]] Result<TypeSyntax> finish_tuple(ParseCursor& inner, const Delim& paren,
+                                                  TypeSyntax first) {
+  TypeTupleSyntax tuple{paren, {}};
   tuple.elems.push_value(std::move(first));
   KORVO_TRY(TokenNode comma, inner.expect_punct(','));
   tuple.elems.push_punct(Punct{TokenList{comma}});
@@ -34,8 +31,19 @@ Result<TypeSyntax> parse_paren_or_tuple(ParseCursor& c) {
   return make_type(std::move(tuple));
 }
 
+// `(` `)` | `(` type `)` | `(` type `,` ... `)`
+[[gnu::noinline]] Result<TypeSyntax> parse_paren_or_tuple(ParseCursor& c) {
+  const TokenNode& group = c.next();
+  ParseCursor inner = c.enter(group);
+  if (inner.at_end()) return make_type(TypeTupleSyntax{Delim::of(group), {}});
+  auto first = parse_type(inner);
+  if (!first.ok()) return first;
+  if (!inner.at_end()) return finish_tuple(inner, Delim::of(group), std::move(*first));
+  return make_type(TypeParenSyntax{Delim::of(group), std::move(*first)});
+}
+
 // `[` type `]` | `[` type `;` expr `]`
-Result<TypeSyntax> parse_slice_or_array(ParseCursor& c) {
+[[gnu::noinline]] Result<TypeSyntax> parse_slice_or_array(ParseCursor& c) {
   const TokenNode& group = c.next();
   ParseCursor inner = c.enter(group);
   KORVO_TRY(TypeSyntax elem, parse_type(inner));
@@ -49,7 +57,7 @@ Result<TypeSyntax> parse_slice_or_array(ParseCursor& c) {
 }
 
 // `&` 'a? `mut`? type
-Result<TypeSyntax> parse_reference(ParseCursor& c) {
+[[gnu::noinline]] Result<TypeSyntax> parse_reference(ParseCursor& c) {
   TypeReferenceSyntax ref;
   ref.and_token = c.next();
   if (c.peek_lifetime()) {
@@ -61,7 +69,7 @@ Result<TypeSyntax> parse_reference(ParseCursor& c) {
 }
 
 // `*` (`const` | `mut`) type
-Result<TypeSyntax> parse_pointer(ParseCursor& c) {
+[[gnu::noinline]] Result<TypeSyntax> parse_pointer(ParseCursor& c) {
   TypePtrSyntax ptr;
   ptr.star = c.next();
   if (!c.peek_ident("const") && !c.peek_ident("mut")) return c.error_expected("`const` or `mut`");
@@ -101,7 +109,8 @@ Status parse_bare_fn_args(ParseCursor& inner, TypeBareFnSyntax& fn) {
 }
 
 // for<..>? `unsafe`? (`extern` "abi"?)? `fn` `(` args `)` (`->` type)?
-Result<TypeSyntax> parse_bare_fn(ParseCursor& c, std::optional<BoundLifetimesSyntax> lifetimes) {
+[[gnu::noinline]] Result<TypeSyntax> parse_bare_fn(ParseCursor& c,
+                                                   std::optional<BoundLifetimesSyntax> lifetimes) {
   TypeBareFnSyntax fn;
   fn.lifetimes = std::move(lifetimes);
   fn.unsafe_kw = c.eat_ident("unsafe");
@@ -124,7 +133,7 @@ bool begins_bare_fn(const ParseCursor& c) {
 }
 
 // `for<'a>` then a bare function or a trait bound of a bare trait object.
-Result<TypeSyntax> parse_higher_ranked(ParseCursor& c, bool allow_plus) {
+[[gnu::noinline]] Result<TypeSyntax> parse_higher_ranked(ParseCursor& c, bool allow_plus) {
   KORVO_TRY(BoundLifetimesSyntax lifetimes, parse_bound_lifetimes(c));
   if (begins_bare_fn(c)) return parse_bare_fn(c, std::move(lifetimes));
   TraitBoundSyntax first;
@@ -140,62 +149,92 @@ Result<TypeSyntax> parse_higher_ranked(ParseCursor& c, bool allow_plus) {
   return make_type(std::move(object));
 }
 
-// A path type, a macro `m!(..)`, or a bare trait object `Trait + Send`.
-Result<TypeSyntax> parse_path_type(ParseCursor& c, bool allow_plus) {
-  bool qualified = c.peek_punct('<');
-  KORVO_TRY(TypePathSyntax path, parse_qualified_path(c, PathStyle::Type));
-  if (!qualified && c.peek_punct('!') && !c.peek_op("!=") && c.peek(1) != nullptr &&
-      c.peek(1)->is_group() && !c.peek(1)->is_group(GroupDelimiter::None)) {
-    MacroSyntax mac;
-    mac.path = std::move(path.path);
-    mac.bang = c.next();
-    mac.group = c.next();
-    return make_type(std::move(mac));
-  }
-  if (!qualified && allow_plus && c.peek_punct('+')) {
-    TypeTraitObjectSyntax object;
-    object.bounds.push_value(BoundSyntax{TraitBoundSyntax{{}, {}, {}, std::move(path.path)}});
-    object.bounds.push_punct(Punct{TokenList{c.next()}});
-    KORVO_TRY(SeparatedList<BoundSyntax> rest, parse_bounds(c));
-    object.bounds.extend(rest, "+");
-    return make_type(std::move(object));
-  }
-  return make_type(std::move(path));
+// `m!(..)` after its path.
+[[gnu::noinline]] Result<TypeSyntax> finish_macro(ParseCursor& c, PathSyntax path) {
+  MacroSyntax mac;
+  mac.path = std::move(path);
+  mac.bang = c.next();
+  mac.group = c.next();
+  return make_type(std::move(mac));
 }
 
+// `Trait + ..` after the first bound's path.
+[[gnu::noinline]] Result<TypeSyntax> finish_bare_object(ParseCursor& c, PathSyntax path) {
+  TypeTraitObjectSyntax object;
+  object.bounds.push_value(BoundSyntax{TraitBoundSyntax{{}, {}, {}, std::move(path)}});
+  object.bounds.push_punct(Punct{TokenList{c.next()}});
+  KORVO_TRY(SeparatedList<BoundSyntax> rest, parse_bounds(c));
+  object.bounds.extend(rest, "+");
+  return make_type(std::move(object));
+}
+
+bool peek_macro_bang(const ParseCursor& c) {
+  return c.peek_punct('!') && !c.peek_op("!=") && c.peek(1) != nullptr && c.peek(1)->is_group() &&
+         !c.peek(1)->is_group(GroupDelimiter::None);
+}
+
+// A path type, a macro `m!(..)`, or a bare trait object `Trait + Send`.
+// Nested generic arguments recurse through here, so the frame stays small.
+Result<TypeSyntax> parse_path_type(ParseCursor& c, bool allow_plus) {
+  bool qualified = c.peek_punct('<');
+  auto path = parse_qualified_path(c, PathStyle::Type);
+  if (!path.ok()) return std::move(path).error();
+  if (!qualified && peek_macro_bang(c)) return finish_macro(c, std::move(path->path));
+  if (!qualified && allow_plus && c.peek_punct('+')) {
+    return finish_bare_object(c, std::move(path->path));
+  }
+  return make_type(std::move(*path));
+}
+
+[[gnu::noinline]] Result<TypeSyntax> parse_group_type(ParseCursor& c) {
+  const TokenNode& group = c.next();
+  ParseCursor inner = c.enter(group);
+  KORVO_TRY(TypeSyntax elem, parse_all(inner, [](ParseCursor& i) { return parse_type(i); }));
+  return make_type(TypeGroupSyntax{Delim::of(group), std::move(elem)});
+}
+
+[[gnu::noinline]] Result<TypeSyntax> parse_dyn(ParseCursor& c, bool allow_plus) {
+  TypeTraitObjectSyntax object;
+  object.dyn_kw = c.next();
+  KORVO_TRY(object.bounds, parse_object_bounds(c, allow_plus));
+  return make_type(std::move(object));
+}
+
+[[gnu::noinline]] Result<TypeSyntax> parse_impl(ParseCursor& c, bool allow_plus) {
+  TypeImplTraitSyntax impl;
+  impl.impl_kw = c.next();
+  KORVO_TRY(impl.bounds, parse_object_bounds(c, allow_plus));
+  return make_type(std::move(impl));
+}
+
+// Single-token forms and `typeof(..)`, kept as written.
+[[gnu::noinline]] Result<TypeSyntax> parse_token_type(ParseCursor& c) {
+  if (c.peek_punct('!')) return make_type(TypeNeverSyntax{c.next()});
+  if (c.peek_ident("_")) return make_type(TypeInferSyntax{c.next()});
+  TokenList tokens{c.next()};
+  tokens.push_back(c.next());
+  return make_type(TypeVerbatimSyntax{std::move(tokens)});
+}
+
+// Dispatch on the first token; every form is parsed out of line so that the
+// frames on the recursion path stay small.
 Result<TypeSyntax> parse_type_inner(ParseCursor& c, bool allow_plus) {
   const TokenNode* t = c.peek();
   if (t == nullptr) return c.error_expected("type");
-  if (t->is_group(GroupDelimiter::None)) {
-    const TokenNode& group = c.next();
-    ParseCursor inner = c.enter(group);
-    KORVO_TRY(TypeSyntax elem, parse_all(inner, [](ParseCursor& i) { return parse_type(i); }));
-    return make_type(TypeGroupSyntax{Delim::of(group), std::move(elem)});
-  }
+  if (t->is_group(GroupDelimiter::None)) return parse_group_type(c);
   if (t->is_group(GroupDelimiter::Parenthesis)) return parse_paren_or_tuple(c);
   if (t->is_group(GroupDelimiter::Bracket)) return parse_slice_or_array(c);
   if (t->is_punct('&')) return parse_reference(c);
   if (t->is_punct('*')) return parse_pointer(c);
-  if (t->is_punct('!')) return make_type(TypeNeverSyntax{c.next()});
-  if (t->is_ident("_")) return make_type(TypeInferSyntax{c.next()});
+  if (t->is_punct('!') || t->is_ident("_")) return parse_token_type(c);
   if (t->is_ident("dyn") && begins_bound(ParseCursor(c.tokens(), c.end_span(), c.position() + 1))) {
-    TypeTraitObjectSyntax object;
-    object.dyn_kw = c.next();
-    KORVO_TRY(object.bounds, parse_object_bounds(c, allow_plus));
-    return make_type(std::move(object));
+    return parse_dyn(c, allow_plus);
   }
-  if (t->is_ident("impl")) {
-    TypeImplTraitSyntax impl;
-    impl.impl_kw = c.next();
-    KORVO_TRY(impl.bounds, parse_object_bounds(c, allow_plus));
-    return make_type(std::move(impl));
-  }
+  if (t->is_ident("impl")) return parse_impl(c, allow_plus);
   if (t->is_ident("for")) return parse_higher_ranked(c, allow_plus);
   if (begins_bare_fn(c)) return parse_bare_fn(c, std::nullopt);
   if (t->is_ident("typeof") && c.peek_group(GroupDelimiter::Parenthesis, 1)) {
-    TokenList tokens{c.next()};
-    tokens.push_back(c.next());
-    return make_type(TypeVerbatimSyntax{std::move(tokens)});
+    return parse_token_type(c);
   }
   if (t->is_punct('<') || begins_path(c)) return parse_path_type(c, allow_plus);
   return c.error_expected("type");

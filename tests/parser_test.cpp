@@ -380,6 +380,11 @@ TEST(ParserErrors, DeepNestingIsALocatedError) {
     auto e = parse_expr(inner);
     ASSERT_FALSE(e.ok());
     EXPECT_EQ(e.error().text(), "nesting too deep");
+    // Release the nest from the outside in, without recursing through it.
+    while (!inner.empty() && inner[0].is_group()) {
+      TokenList next = std::move(inner[0].children);
+      inner = std::move(next);
+    }
   }
 }
 
