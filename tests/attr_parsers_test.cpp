@@ -215,13 +215,28 @@ TEST(ParsedValues, FailuresShowTheValueInDebugForm) {
   });
 }
 
-TEST(ParsedValues, AbsurdlyDeepValueIsALocatedError) {
-  std::string deep = std::string(5000, '(') + "u8" + std::string(5000, ')');
-  std::string item = "#[korvo(from = \"" + deep + "\")] struct S;";
-  auto m = attr_messages(item);
-  ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].message.rfind("failed to parse type: from = ", 0), 0u);
-  EXPECT_EQ(m[0].covers, "\"" + deep + "\"");
+TEST(ParsedValues, AbsurdlyDeepValuesAreLocatedErrors) {
+  const std::string parens = std::string(5000, '(') + "u8" + std::string(5000, ')');
+  const std::string angles = "T: " + std::string(3000, '<') + std::string(3000, '>');
+  struct Case {
+    std::string item;
+    std::string message_start;
+    std::string value;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"#[korvo(from = \"" + parens + "\")] struct S;",
+            "failed to parse type: from = ", parens},
+           {"#[korvo(remote = \"a" + std::string(3000, '<') + "\")] struct S;",
+            "failed to parse path: ", "a" + std::string(3000, '<')},
+           {"#[korvo(bound = \"" + angles + "\")] struct S;", "", angles},
+           {"struct S<'a> { #[korvo(borrow = \"" + parens + "\")] x: &'a str }",
+            "failed to parse borrowed lifetimes: ", parens},
+       }) {
+    auto m = attr_messages(c.item);
+    ASSERT_EQ(m.size(), 1u) << c.message_start;
+    EXPECT_EQ(m[0].message.rfind(c.message_start, 0), 0u) << m[0].message.substr(0, 80);
+    EXPECT_EQ(m[0].covers, "\"" + c.value + "\"");
+  }
 }
 
 TEST(WhereValues, PredicatesFailuresAndEmptyLists) {
