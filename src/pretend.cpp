@@ -92,7 +92,10 @@ TokenList pretend_fields_used(const internals::ast::Container& cont, bool is_pac
 TokenList pretend_variants_used(const internals::ast::Container& cont) {
   TokenList out;
   if (const auto* data = cont.data.as_enum()) {
-    for (const Variant& variant : data->variants) out.append(variant_marker(cont, variant));
+    for (const Variant& variant : data->variants) {
+      // Node by node: appending whole lists would regrow the list each time.
+      for (auto& node : variant_marker(cont, variant).nodes()) out.push_back(std::move(node));
+    }
   }
   return out;
 }

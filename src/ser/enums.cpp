@@ -121,12 +121,13 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
   if (variants.size() > UINT32_MAX) {
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
-  TokenList arms;
+  std::vector<TokenList> arms;
   for (size_t i = 0; i < variants.size(); ++i) {
-    arms.append(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
+    arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
   }
-  if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
-  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
+  if (params.is_remote && attrs.non_exhaustive()) arms.push_back(k_unrecognized.expand({}));
+  return Fragment::Expr(
+      k_body.expand({{"self", params.self_ident}, {"arms", concat(std::move(arms))}}));
 }
 
 TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,

@@ -257,6 +257,24 @@ std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) 
   return out;
 }
 
+bool any_serialized(const Fields& fields) {
+  for (const Field& field : fields) {
+    if (!field.attrs.skip_serializing()) return true;
+  }
+  return false;
+}
+
+TokenList concat(std::vector<TokenList> parts) {
+  size_t total = 0;
+  for (const auto& part : parts) total += part.size();
+  TokenList out;
+  out.reserve(total);
+  for (auto& part : parts) {
+    for (auto& node : part.nodes()) out.push_back(std::move(node));
+  }
+  return out;
+}
+
 std::vector<const platform::TypeSyntax*> field_types(const Fields& fields) {
   std::vector<const platform::TypeSyntax*> out;
   for (const Field& field : fields) out.push_back(&field.ty);

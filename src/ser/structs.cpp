@@ -20,19 +20,6 @@ TokenList type_name_of(const internals::attr::Container& attrs) {
   return platform::to_tokens(attrs.name().serialize_name());
 }
 
-bool any_serialized(const Fields& fields) {
-  for (const Field& field : fields) {
-    if (!field.attrs.skip_serializing()) return true;
-  }
-  return false;
-}
-
-TokenList concat(std::vector<TokenList> parts) {
-  TokenList out;
-  for (auto& part : parts) out.append(std::move(part));
-  return out;
-}
-
 }  // namespace
 
 Fragment serialize_transparent(const internals::ast::Container& cont, const Parameters& params) {

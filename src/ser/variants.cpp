@@ -23,19 +23,6 @@ TokenList index_literal(uint32_t index) {
   return TokenList{platform::make_int_literal(index, "u32")};
 }
 
-bool any_serialized(const Fields& fields) {
-  for (const Field& field : fields) {
-    if (!field.attrs.skip_serializing()) return true;
-  }
-  return false;
-}
-
-TokenList concat(std::vector<TokenList> parts) {
-  TokenList out;
-  for (auto& part : parts) out.append(std::move(part));
-  return out;
-}
-
 TokenList zero() {
   return TokenList{platform::make_int_literal(0)};
 }
