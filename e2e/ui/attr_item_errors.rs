@@ -17,3 +17,8 @@ pub enum Message {
 #[derive(korvo_derive::Deserialize)]
 #[korvo(content = "c")]
 pub struct Tagged(u8);
+
+// A unit struct has no field list to point at: the derive itself is shown.
+#[derive(korvo_derive::Deserialize)]
+#[korvo(default)]
+pub struct Unit;
