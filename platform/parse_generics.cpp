@@ -179,7 +179,7 @@ Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c) {
 
 bool begins_bound(const ParseCursor& c) {
   if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_op("::") ||
-      c.peek_group(GroupDelimiter::Parenthesis)) {
+      c.peek_group(GroupDelimiter::Parenthesis) || c.peek_group(GroupDelimiter::None)) {
     return true;
   }
   const TokenNode* t = c.peek();
@@ -194,6 +194,8 @@ Result<BoundSyntax> parse_bound(ParseCursor& c) {
   if (c.peek_lifetime()) {
     KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
     bound.bound = std::move(lt);
+  } else if (c.peek_group(GroupDelimiter::None)) {  // a `$bound` fragment, kept as is
+    bound.bound = TokenList{c.next()};
   } else if (c.peek_ident("use") && c.peek_punct('<', 1)) {
     KORVO_TRY(TokenList tokens, parse_use_bound(c));
     bound.bound = std::move(tokens);

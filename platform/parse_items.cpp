@@ -7,12 +7,18 @@ namespace korvo::platform::grammar {
 namespace {
 
 // `#` `[` path (nothing | group | `=` expr) `]`
+// A `$m:meta` fragment arrives as one invisible group inside the brackets;
+// its contents are the attribute (the group itself is not kept).
 Result<AttributeSyntax> parse_attribute(ParseCursor& c) {
   AttributeSyntax attr;
   attr.pound = c.next();
   const TokenNode& bracket = c.next();
   attr.bracket = Delim::of(bracket);
-  ParseCursor inner = c.enter(bracket);
+  const TokenNode* body = &bracket;
+  if (bracket.children.size() == 1 && bracket.children[0].is_group(GroupDelimiter::None)) {
+    body = &bracket.children[0];
+  }
+  ParseCursor inner = c.enter(*body);
   KORVO_TRY(attr.path, parse_path(inner, PathStyle::Mod));
   if (inner.at_end()) {
     attr.args = AttributeSyntax::NoArgs{};
@@ -151,8 +157,23 @@ Result<std::vector<AttributeSyntax>> parse_outer_attrs(ParseCursor& c) {
   return attrs;
 }
 
+// A `$vis:vis` fragment: an invisible group holding a visibility, possibly
+// none. No type begins with `pub`, and none is empty.
+static bool is_visibility_group(const ParseCursor& c) {
+  if (!c.peek_group(GroupDelimiter::None)) return false;
+  const TokenList& inside = c.peek()->children;
+  return inside.empty() || inside[0].is_ident("pub");
+}
+
 Result<VisibilitySyntax> parse_visibility(ParseCursor& c) {
   VisibilitySyntax vis;
+  if (is_visibility_group(c)) {
+    ParseCursor inner = c.enter(*c.peek());
+    auto inside = parse_all(inner, parse_visibility);
+    if (!inside.ok()) return inside;
+    vis.tokens.push_back(c.next());
+    return vis;
+  }
   if (!c.peek_ident("pub")) return vis;
   vis.tokens.push_back(c.next());
   if (c.peek() != nullptr && is_restriction(*c.peek())) {

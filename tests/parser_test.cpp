@@ -69,6 +69,21 @@ const char* const k_corpus[] = {
     "ag: Option<fn() -> !>, ah: typeof(1), ai: &&u8, aj: Vec::<u8>, ak: self::A, al: super::B, am: "
     "crate::C, an: Self, ao: [u8; Self::LEN], ap: [u8; { Self::LEN }], aq: [u8; size_of::<u64>()] "
     "}",
+    // Shapes seen in real crates.
+    "#[derive(Debug)]\npub struct Borrowed<'de, 'a: 'de, T: ?Sized + 'de, const N: usize> {\n"
+    "  pub(crate) name: &'de str,\n  items: &'a [&'static str],\n  #[korvo(borrow = \"'a\")]\n"
+    "  raw: std::borrow::Cow<'a, [u8]>,\n  grid: [[u8; N]; 2],\n  marker: "
+    "core::marker::PhantomData<fn() -> T>,\n  next: Option<<T as Iterator>::Item>,\n  cb: "
+    "Box<dyn Fn(&str) -> Result<(), Box<dyn std::error::Error + Send + Sync>> + Send + 'de>,\n  "
+    "ptrs: Vec<extern \"C\" fn(*const u8) -> i32>,\n  any: &'a (dyn 'static + Send),\n}",
+    "pub(in crate::model) enum Event<T = ()> where T: Clone +, for<'x> fn(&'x T): Copy {\n"
+    "  /// Started.\n  #[korvo(rename = \"start\")]\n  Start = 1,\n  Data(#[korvo(flatten)] "
+    "T, pub u8),\n  #[korvo(other)]\n  Unknown { r#type: String, #[doc(hidden)] r#async: () "
+    "},\n}",
+    "struct Tc<T>(T) where T: Clone,;",
+    "struct Mac { a: m!{x}, b: m![y; 2], c: a::b!(z) }",
+    "struct Sf<T = ()>(std::marker::PhantomData<T>);",
+    "#[unsafe(no_mangle)] #[rustfmt::skip] struct Kw<const N: usize = { 3 }>;",
     // Expressions in discriminants and lengths.
     "enum X { A = 1 + 2 * 3 - 4 / 5 % 6, B = !0 & 0xff | 1 ^ 2, C = 1 << 2 >> 1, D = (1 == 2) as "
     "isize, E = if a { 1 } else if b { 2 } else { 3 }, F = match x { _ => 1 }, G = { let y = 1; y "
@@ -90,6 +105,55 @@ TEST(ParserRoundTrip, CorpusPrintsBackTokensAndSpans) {
     EXPECT_TRUE(printed == input);
     EXPECT_TRUE(same_spans(printed, input));
   }
+}
+
+// Replaces each `$` of `source`, in order, by an invisible group around the
+// next fragment: how a declarative macro hands over `$vis`, `$ty` or `$e`.
+TokenList with_fragments(std::string_view source, const std::vector<std::string>& fragments) {
+  size_t next = 0;
+  auto splice = [&](auto& self, const TokenList& in) -> TokenList {
+    TokenList out;
+    for (const auto& t : in) {
+      if (t.is_punct('$')) {
+        out.push_back(make_group(GroupDelimiter::None, lex_distinct(fragments.at(next++)), t.span));
+      } else if (t.is_group()) {
+        TokenNode g = t;
+        g.children = self(self, t.children);
+        out.push_back(std::move(g));
+      } else {
+        out.push_back(t);
+      }
+    }
+    return out;
+  };
+  return splice(splice, lex_distinct(source));
+}
+
+TEST(ParserRoundTrip, MacroFragmentsInEveryPosition) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> fragments;
+  } cases[] = {
+      {"$ struct S { $ a: $, $ b: u8 }", {"pub", "pub(crate)", "Vec<u8>", ""}},
+      {"struct S($ $, $ u8);", {"pub", "(u8, u16)", ""}},
+      {"struct S<T: $>(T) where T: $ + Send, $: Clone;", {"Clone", "Copy", "Vec<T>"}},
+      {"enum E { A = $, B = $ * 2 }", {"1 + 2", "X"}},
+      {"struct S { a: [u8; $] }", {"N"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    TokenList input = with_fragments(c.source, c.fragments);
+    auto item = parse_item(input);
+    ASSERT_TRUE(item.ok()) << first_error(item.error());
+    TokenList printed = to_tokens(*item);
+    EXPECT_TRUE(printed == input);
+    EXPECT_TRUE(same_spans(printed, input));
+  }
+  // `#[$m]` with `$m:meta`: the attribute is read through the group.
+  auto attr = parse_item(with_fragments("#[$] struct S;", {"korvo(rename = \"a\")"}));
+  ASSERT_TRUE(attr.ok()) << first_error(attr.error());
+  EXPECT_TRUE(attr->attrs[0].path.is_ident("korvo"));
+  EXPECT_NE(attr->attrs[0].list(), nullptr);
 }
 
 // ---- Structure -----------------------------------------------------------------
