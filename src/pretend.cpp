@@ -94,7 +94,8 @@ TokenList pretend_variants_used(const internals::ast::Container& cont) {
   if (const auto* data = cont.data.as_enum()) {
     for (const Variant& variant : data->variants) {
       // Node by node: appending whole lists would regrow the list each time.
-      for (auto& node : variant_marker(cont, variant).nodes()) out.push_back(std::move(node));
+      TokenList marker = variant_marker(cont, variant);
+      for (auto& node : marker.nodes()) out.push_back(std::move(node));
     }
   }
   return out;
