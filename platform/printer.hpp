@@ -21,6 +21,7 @@ void print(TokenList& out, const TraitBoundSyntax& node);
 void print(TokenList& out, const BoundLifetimesSyntax& node);
 void print(TokenList& out, const GenericParamSyntax& node);
 void print(TokenList& out, const WherePredicateSyntax& node);
+// Nothing while the clause has no predicate.
 void print(TokenList& out, const WhereClauseSyntax& node);
 void print(TokenList& out, const GenericsSyntax& node);  // `<...>` only, no where clause
 void print(TokenList& out, const TypeSyntax& node);
@@ -36,6 +37,10 @@ void print(TokenList& out, const MemberSyntax& node);  // name, or unsuffixed in
 void print(TokenList& out, const TokenNode& node);
 void print(TokenList& out, const TokenList& node);
 
+// The three views put lifetimes first, drop the parameters' attributes, never
+// end in a comma, and print nothing for generics without parameters (even a
+// written `<>`); see printer_generics.cpp.
+//
 // Lifetimes first, then type and const parameters without their defaults
 // (bounds kept); nothing when there are no parameters.
 void print(TokenList& out, const ImplGenericsView& view);

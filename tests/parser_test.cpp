@@ -308,6 +308,30 @@ TEST(ParserStructure, GenericArgumentKinds) {
   EXPECT_EQ(text(*paren->output.ty), "bool");
 }
 
+TEST(ParserStructure, BoundsAndPredicates) {
+  auto preds = lit_parse_where_predicates(*string_lit_from_token(
+      make_literal_raw("\"T: 'a + ?Sized + (Clone) + for<'b> Fn(&'b u8) + "
+                       "~const Eq + use<'a, T>, 'a: 'b + 'c, for<'x> &'x U:\"")));
+  ASSERT_TRUE(preds.ok()) << first_error(preds.error());
+  ASSERT_EQ(preds->size(), 3u);
+  const auto* t = (*preds)[0].type();
+  ASSERT_NE(t, nullptr);
+  const auto& b = t->bounds;
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_NE(b[0].lifetime(), nullptr);
+  EXPECT_EQ(compact(*b[1].trait()->modifier), "?");
+  EXPECT_TRUE(b[2].trait()->paren.has_value());
+  EXPECT_TRUE(b[3].trait()->lifetimes.has_value());
+  EXPECT_NE(b[3].trait()->path.segments[0].arguments.paren(), nullptr);
+  EXPECT_EQ(compact(*b[4].trait()->modifier), "~const");
+  EXPECT_TRUE(std::holds_alternative<TokenList>(b[5].bound));
+  EXPECT_TRUE(std::holds_alternative<PredicateLifetimeSyntax>((*preds)[1].predicate));
+  const auto* hr = (*preds)[2].type();
+  ASSERT_NE(hr, nullptr);
+  EXPECT_TRUE(hr->lifetimes.has_value());
+  EXPECT_TRUE(hr->bounds.empty());
+}
+
 TEST(ParserStructure, ItemShapes) {
   auto item = parse_item(lex_distinct(
       "#[a] pub struct S<'a, T: Clone = u8, const N: usize = 2>(pub &'a T, [u8; N]) where T: "
