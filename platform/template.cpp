@@ -60,9 +60,15 @@ struct TokenTemplate::Program {
   std::vector<std::string> holes;
   // Per repetition: the holes whose innermost repetition it is.
   std::vector<std::vector<uint32_t>> rep_holes;
+  // Per repetition: the repetition around it, k_no_rep at top level.
+  std::vector<uint32_t> rep_parent;
+  // Per hole: it occurs once, outside any repetition or in a top-level one, so
+  // each bound token list is copied into the output at most once.
+  std::vector<bool> single_use;
 
   explicit Program(std::string_view source);
-  TokenList expand(const TemplateBinding* args, size_t count, SourceSpan span) const;
+  // `consume`: the bindings are temporaries; single-use values are moved out.
+  TokenList expand(const TemplateBinding* args, size_t count, SourceSpan span, bool consume) const;
 
  private:
   [[noreturn]] void malformed(const std::string& what) const {
@@ -70,12 +76,13 @@ struct TokenTemplate::Program {
   }
   void compile(const TokenList& list, uint32_t rep);
   void compile_fixed(const TokenNode& node);
-  size_t compile_repetition(const TokenList& list, size_t open);
+  size_t compile_repetition(const TokenList& list, size_t open, uint32_t parent);
+  void find_single_use();
   uint32_t hole_index(const std::string& name);
   size_t body_end_ = 0;  // compiling only: where the last closed body ends
 
   void run(size_t begin, size_t end, TokenList& out, const std::vector<const TemplateArg*>& bound,
-           std::vector<size_t>& iteration, SourceSpan span) const;
+           std::vector<size_t>& iteration, SourceSpan span, bool consume) const;
   size_t repetition_count(const Instr& instr, const std::vector<const TemplateArg*>& bound) const;
 };
 
@@ -89,6 +96,20 @@ TokenTemplate::Program::Program(std::string_view source) : text(source) {
     malformed(error->message + " at offset " + std::to_string(error->offset));
   }
   compile(std::get<TokenList>(lexed), k_no_rep);
+  find_single_use();
+}
+
+void TokenTemplate::Program::find_single_use() {
+  std::vector<uint32_t> uses(holes.size(), 0);
+  single_use.assign(holes.size(), false);
+  for (const Instr& instr : code) {
+    if (instr.op != Op::Hole) continue;
+    ++uses[instr.arg];
+    single_use[instr.arg] = instr.rep == k_no_rep || rep_parent[instr.rep] == k_no_rep;
+  }
+  for (size_t hole = 0; hole < holes.size(); ++hole) {
+    if (uses[hole] != 1) single_use[hole] = false;
+  }
 }
 
 void TokenTemplate::Program::compile(const TokenList& list, uint32_t rep) {
@@ -98,7 +119,7 @@ void TokenTemplate::Program::compile(const TokenList& list, uint32_t rep) {
     if (is_open_mark(node)) {
       const TokenNode* next = i + 1 < list.size() ? &list[i + 1] : nullptr;
       if (next != nullptr && next->is_group(GroupDelimiter::Parenthesis)) {
-        i = compile_repetition(list, i);
+        i = compile_repetition(list, i, rep);
         continue;
       }
       if (next == nullptr || !next->is_ident() || i + 2 >= list.size() ||
@@ -140,7 +161,8 @@ void TokenTemplate::Program::compile_fixed(const TokenNode& node) {
 }
 
 // `«( body )SEP*»` starting at list[open]; returns the index of its `»`.
-size_t TokenTemplate::Program::compile_repetition(const TokenList& list, size_t open) {
+size_t TokenTemplate::Program::compile_repetition(const TokenList& list, size_t open,
+                                                  uint32_t parent) {
   size_t close = open + 2;
   while (close < list.size() && !is_close_mark(list[close])) {
     if (!list[close].is_punct() || is_open_mark(list[close])) {
@@ -162,6 +184,7 @@ size_t TokenTemplate::Program::compile_repetition(const TokenList& list, size_t 
 
   uint32_t rep = static_cast<uint32_t>(rep_holes.size());
   rep_holes.emplace_back();
+  rep_parent.push_back(parent);
   size_t at = code.size();
   code.push_back(
       Instr{Op::Repeat, GroupDelimiter::None, static_cast<uint32_t>(separators.size()), 0, rep});
@@ -182,8 +205,8 @@ uint32_t TokenTemplate::Program::hole_index(const std::string& name) {
 
 // ---- Expanding ----------------------------------------------------------------
 
-TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count,
-                                         SourceSpan span) const {
+TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count, SourceSpan span,
+                                         bool consume) const {
   std::vector<const TemplateArg*> bound(holes.size(), nullptr);
   for (size_t a = 0; a < count; ++a) {
     size_t hole = 0;
@@ -204,13 +227,14 @@ TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t cou
   std::vector<size_t> iteration(rep_holes.size(), 0);
   TokenList out;
   out.reserve(code.size());
-  run(0, code.size(), out, bound, iteration, span);
+  run(0, code.size(), out, bound, iteration, span, consume);
   return out;
 }
 
 void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
                                  const std::vector<const TemplateArg*>& bound,
-                                 std::vector<size_t>& iteration, SourceSpan span) const {
+                                 std::vector<size_t>& iteration, SourceSpan span,
+                                 bool consume) const {
   bool respan_fixed = !(span == SourceSpan::call_site());
   for (size_t pc = begin; pc < end;) {
     const Instr& instr = code[pc];
@@ -227,20 +251,28 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         group.kind = TokenKind::Group;
         group.delimiter = instr.delimiter;
         group.set_span(span);
-        run(pc + 1, instr.extent, group.children, bound, iteration, span);
+        run(pc + 1, instr.extent, group.children, bound, iteration, span, consume);
         out.push_back(std::move(group));
         pc = instr.extent;
         break;
       }
       case Op::Hole: {
         const TemplateArg& value = *bound[instr.arg];
+        bool move = consume && single_use[instr.arg];
         if (!value.is_many()) {
-          out.append(value.one());
+          // A single list inside a repetition repeats: copy it every time.
+          if (move && instr.rep == k_no_rep) {
+            out.append(std::move(value.one_));
+          } else {
+            out.append(value.one_);
+          }
         } else if (instr.rep == k_no_rep) {
           throw InternalError("hole " + hole_text(holes[instr.arg]) +
                               " is bound to a list but stands outside any repetition");
+        } else if (move) {
+          out.append(std::move(value.many_[iteration[instr.rep]]));
         } else {
-          out.append(value.many()[iteration[instr.rep]]);
+          out.append(value.many_[iteration[instr.rep]]);
         }
         ++pc;
         break;
@@ -255,7 +287,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
             }
           }
           iteration[instr.rep] = i;
-          run(pc + 1, instr.extent, out, bound, iteration, span);
+          run(pc + 1, instr.extent, out, bound, iteration, span, consume);
         }
         pc = instr.extent;
         break;
@@ -296,11 +328,11 @@ TokenTemplate::~TokenTemplate() = default;
 
 TokenList TokenTemplate::expand(std::initializer_list<TemplateBinding> args,
                                 SourceSpan span) const {
-  return program_->expand(args.begin(), args.size(), span);
+  return program_->expand(args.begin(), args.size(), span, true);
 }
 
 TokenList TokenTemplate::expand(const std::vector<TemplateBinding>& args, SourceSpan span) const {
-  return program_->expand(args.data(), args.size(), span);
+  return program_->expand(args.data(), args.size(), span, false);
 }
 
 const std::vector<std::string>& TokenTemplate::hole_names() const {

@@ -44,8 +44,11 @@ class TemplateArg {
   const std::vector<TokenList>& many() const { return many_; }
 
  private:
-  TokenList one_;
-  std::vector<TokenList> many_;
+  friend class TokenTemplate;
+  // Mutable so that an expansion from a braced binding list, whose values are
+  // temporaries, can move out a value it uses only once instead of copying it.
+  mutable TokenList one_;
+  mutable std::vector<TokenList> many_;
   bool is_many_ = false;
 };
 
@@ -61,7 +64,9 @@ class TokenTemplate {
 
   // Fills the holes. Every fixed token gets `span` (call-site by default);
   // interpolated tokens keep their own spans. A missing, unknown, repeated or
-  // mis-shaped binding throws InternalError.
+  // mis-shaped binding throws InternalError. The braced-list form treats its
+  // bindings as temporaries: a value the template uses once is moved out of
+  // them rather than copied.
   TokenList expand(std::initializer_list<TemplateBinding> args,
                    SourceSpan span = SourceSpan::call_site()) const;
   TokenList expand(const std::vector<TemplateBinding>& args,

@@ -150,6 +150,26 @@ TEST(TemplateTest, RepetitionsAdvanceTogether) {
   }
 }
 
+// The braced form moves out of its temporary bindings what the template uses
+// only once; whatever is used again, or repeated, is still copied.
+TEST(TemplateTest, BracedBindingsCopyWhatIsUsedAgain) {
+  const TokenList one = tokens("a + b");
+  const std::vector<TokenList> many = lists({"x", "y"});
+  expect_tokens(TokenTemplate("f(«one») «( «many» ),*»").expand({{"one", one}, {"many", many}}),
+                "f(a + b) x, y");
+  expect_tokens(TokenTemplate("«one»; «one»; «( «many» )|*»; «( «many» ),*»")
+                    .expand({{"one", one}, {"many", many}}),
+                "a + b; a + b; x | y; x, y");
+  expect_tokens(TokenTemplate("«( «one» «many»; )*»").expand({{"one", one}, {"many", many}}),
+                "a + b x; a + b y;");
+  expect_tokens(TokenTemplate("«( impl «t» { «( fn «many»(); )*» } )*»")
+                    .expand({{"t", lists({"A", "B"})}, {"many", many}}),
+                "impl A { fn x(); fn y(); } impl B { fn x(); fn y(); }");
+  // The caller's values were copied into the bindings, never moved from.
+  expect_tokens(one, "a + b");
+  EXPECT_EQ(many, lists({"x", "y"}));
+}
+
 TEST(TemplateTest, SeparatorsTakeTheChosenSpan) {
   static const TokenTemplate k_tmpl{"«( «x» )::*»"};
   TokenList out = k_tmpl.expand({{"x", lists({"a", "b"}, 4)}}, SourceSpan{8});
