@@ -7,6 +7,9 @@
 //!   `&[&str]` dump of the rebuilt tokens. A difference is a compile error.
 //! - `error_at!{ N tokens }` makes C++ report a compile error located at the
 //!   N-th of `tokens` (preorder: a group comes before its contents).
+//! - `malformed_reply!(case)` hands the shim's rebuild step one of a table of
+//!   malformed replies, as a faulty core might send: it must panic with a
+//!   message naming the fault, never build wrong tokens or crash.
 
 extern crate proc_macro;
 
@@ -54,6 +57,44 @@ pub fn round_trip(input: TokenStream) -> TokenStream {
 #[proc_macro]
 pub fn error_at(input: TokenStream) -> TokenStream {
     wire::expand(korvo_echo_error_at, input)
+}
+
+#[proc_macro]
+pub fn malformed_reply(input: TokenStream) -> TokenStream {
+    use wire::{Record, GROUP_CLOSE, GROUP_OPEN, IDENT, LITERAL, PUNCT, RAW_IDENT};
+    let record = |kind: u8, flag: u8, span: u32, text_start: u32, text_len: u32| Record {
+        kind,
+        flag,
+        reserved: 0,
+        span,
+        span_open: span,
+        span_close: span,
+        text_start,
+        text_len,
+    };
+    let case = input.to_string();
+    let (records, text): (Vec<Record>, &[u8]) = match case.as_str() {
+        "span_out_of_range" => (vec![record(IDENT, 0, 7, 0, 1)], b"x"),
+        "text_out_of_bounds" => (vec![record(IDENT, 0, 0, 1, 4)], b"xy"),
+        "text_not_utf8" => (vec![record(LITERAL, 0, 0, 0, 1)], b"\xff"),
+        "stray_close" => (vec![record(GROUP_CLOSE, 0, 0, 0, 0)], b""),
+        "unclosed_group" => (vec![record(GROUP_OPEN, 1, 0, 0, 0)], b""),
+        "unknown_kind" => (vec![record(9, 0, 0, 0, 0)], b""),
+        "unknown_delimiter" => (
+            vec![
+                record(GROUP_OPEN, 4, 0, 0, 0),
+                record(GROUP_CLOSE, 0, 0, 0, 0),
+            ],
+            b"",
+        ),
+        "two_char_punct" => (vec![record(PUNCT, 0, 0, 0, 2)], b"::"),
+        "unknown_spacing" => (vec![record(PUNCT, 2, 0, 0, 1)], b":"),
+        "raw_without_prefix" => (vec![record(RAW_IDENT, 0, 0, 0, 1)], b"x"),
+        "plain_with_prefix" => (vec![record(IDENT, 0, 0, 0, 3)], b"r#x"),
+        "not_a_literal" => (vec![record(LITERAL, 0, 0, 0, 3)], b"1 2"),
+        other => return error(&format!("unknown case `{other}`")),
+    };
+    wire::rebuild(&records, text, &[Span::call_site()])
 }
 
 fn error(message: &str) -> TokenStream {
