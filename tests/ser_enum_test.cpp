@@ -199,6 +199,11 @@ TEST(SerEnumTest, NewtypeCallsAreSpannedAtTheField) {
   EXPECT_EQ(korvo::testing::find_token(body, "__private").span, field_start);
   EXPECT_EQ(korvo::testing::find_token(body, "__serializer").span.index, 0u);
   EXPECT_EQ(korvo::testing::find_token(body, "B").span, source.span_of("B"));
+
+  // A whole-variant writer has no single field to point at.
+  platform::TokenList with = serialize_fn_body(expand_serialize_ok(
+      "#[korvo(tag = \"t\")] enum E { #[korvo(serialize_with = \"f\")] B(u8) }"));
+  EXPECT_EQ(korvo::testing::find_token(with, "serialize_tagged_newtype").span.index, 0u);
 }
 
 }  // namespace
