@@ -371,26 +371,24 @@ Result<ExprSyntax> parse_postfix(ParseCursor& c, ExprSyntax e, size_t start) {
 // `-` / `!` / `*` operand, or `&` `mut`? operand (kept as tokens).
 [[gnu::noinline]] Result<ExprSyntax> parse_prefixed(ParseCursor& c, std::string_view op,
                                                     bool allow_struct) {
-  {
-    ParseCursor::DepthGuard guard(c);
-    if (guard.exceeded()) return c.too_deep();
-    size_t start = c.position();
-    if (op == "&" || op == "&&") {
-      take_op(c, op);
-      if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
-        c.next();
-        c.next();
-      } else {
-        c.eat_ident("mut");
-      }
-      KORVO_TRY(ExprSyntax operand, parse_unary(c, allow_struct));
-      (void)operand;
-      return opaque(c, start);
+  ParseCursor::DepthGuard guard(c);
+  if (guard.exceeded()) return c.too_deep();
+  size_t start = c.position();
+  if (op == "&" || op == "&&") {
+    take_op(c, op);
+    if (c.peek_ident("raw") && (c.peek_ident("const", 1) || c.peek_ident("mut", 1))) {
+      c.next();
+      c.next();
+    } else {
+      c.eat_ident("mut");
     }
-    TokenNode op_token = c.next();
     KORVO_TRY(ExprSyntax operand, parse_unary(c, allow_struct));
-    return make_expr(ExprUnarySyntax{std::move(op_token), std::move(operand)});
+    (void)operand;
+    return opaque(c, start);
   }
+  TokenNode op_token = c.next();
+  KORVO_TRY(ExprSyntax operand, parse_unary(c, allow_struct));
+  return make_expr(ExprUnarySyntax{std::move(op_token), std::move(operand)});
 }
 
 // A prefixed operand, or a primary expression with its postfix forms.
