@@ -76,6 +76,14 @@ bool is_error_expansion(const TokenList& list) {
   return false;
 }
 
+// An expansion without any `impl` is a stub (a derive not written yet).
+bool has_impl(const TokenList& list) {
+  for (const TokenNode& node : list) {
+    if (node.is_ident("impl") || (node.is_group() && has_impl(node.children))) return true;
+  }
+  return false;
+}
+
 WireTokens view(const WireBuffer& b, uint32_t span_count) {
   return WireTokens{b.records.data(), b.records.size(), b.text.data(), b.text.size(), span_count};
 }
@@ -244,10 +252,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       double t[4] = {time(derive, "entry", c.item), time(derive, "expand", c.item),
                      time(derive, "floor_lex", c.item), time(derive, "floor_wire", c.item)};
       size_t in_tok = count_tokens(c.input), out_tok = count_tokens(out.tokens);
-      std::string note = !out.failure.empty() ? "failed: " + out.failure.substr(0, 60)
-                         : out.rejected       ? "expands to compile_error!"
-                         : out_tok == 0       ? "expands to nothing"
-                                              : "";
+      std::string note = !out.failure.empty()    ? "failed: " + out.failure.substr(0, 60)
+                         : out.rejected          ? "expands to compile_error!"
+                         : out_tok == 0          ? "expands to nothing"
+                         : !has_impl(out.tokens) ? "stub: no impl generated"
+                                                 : "";
       if (std::any_of(std::begin(t), std::end(t), [](double x) { return x < 0; })) {
         std::printf("%-15s %6zu %7zu %10s  %s\n", c.item.c_str(), in_tok, out_tok, "-",
                     note.empty() ? "not run" : note.c_str());
@@ -323,6 +332,16 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg.starts_with("--iterations=")) {
       iterations = std::stoll(std::string(arg.substr(13)));
+    } else if (arg == "--print_expansions") {
+      // What is being measured, to check the corpus expands as intended.
+      for (const Case& c : cases) {
+        for (size_t d = 0; d < std::size(k_derives); ++d) {
+          const Case::Output& out = c.outputs[d];
+          std::printf("== %s %s\n%s\n", k_derives[d].name, c.item.c_str(),
+                      out.failure.empty() ? out.text.c_str() : out.failure.c_str());
+        }
+      }
+      return 0;
     } else {
       argv[kept++] = argv[i];
     }
