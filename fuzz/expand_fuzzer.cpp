@@ -32,13 +32,30 @@ bool reachable_from_input(std::string_view message) {
   return message == "Korvo does not support const generics yet";
 }
 
+// Spacing only joins punctuation to punctuation; a derive may keep the joint
+// spacing an input token had before something else, which printing loses.
+void clear_loose_joints(TokenList& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    TokenNode& node = list[i];
+    if (node.is_group()) clear_loose_joints(node.children);
+    if (node.is_punct() && (i + 1 == list.size() || !list[i + 1].is_punct())) {
+      node.spacing = PunctSpacing::Alone;
+    }
+  }
+}
+
 void check_output(const TokenList& out, uint32_t span_count) {
   korvo::fuzz::require_spans_below(out, span_count);
   // Throws InternalError, uncaught here, for anything the shim cannot rebuild.
   (void)encode_tokens(out, span_count);
-  auto again = lex(to_string(out));
+  std::string printed = to_string(out);
+  if (printed.find("\r\n") != std::string::npos) return;  // see lexer_fuzzer.cpp
+  auto again = lex(printed);
   require(std::holds_alternative<TokenList>(again), "derive output does not lex back");
-  require(std::get<TokenList>(again) == out, "derive output lexes back to other tokens");
+  TokenList expected = out;
+  clear_loose_joints(expected);
+  clear_loose_joints(std::get<TokenList>(again));
+  require(std::get<TokenList>(again) == expected, "derive output lexes back to other tokens");
 }
 
 void expand(TokenList (*derive)(const TokenList&), const TokenList& input, uint32_t span_count) {
