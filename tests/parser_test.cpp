@@ -453,6 +453,14 @@ TEST(ParserErrors, DeepNestingIsALocatedError) {
     ASSERT_FALSE(item.ok());
     EXPECT_EQ(item.error().text(), "nesting too deep");
   }
+  {
+    // From an attribute string: every token has the literal's span.
+    std::string value = repeat("Vec<", deep) + "u8" + repeat(">", deep);
+    auto lit = string_lit_from_token(make_string_literal(value, SourceSpan{42}));
+    auto ty = lit_parse_type(*lit);
+    ASSERT_FALSE(ty.ok());
+    EXPECT_EQ(first_error(ty.error()), (Located{"nesting too deep", 42, 42}));
+  }
   // Groups nest deeper than the lexer allows, as a macro can produce them.
   for (GroupDelimiter d : {GroupDelimiter::None, GroupDelimiter::Parenthesis}) {
     TokenList inner = lex_distinct("u8");
