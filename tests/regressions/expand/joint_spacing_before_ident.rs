@@ -1,0 +1,1 @@
+pub(in crate::m) struct r#type<'a, 'a, 'a>;
