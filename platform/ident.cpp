@@ -1,4 +1,7 @@
 // Identifier validation and the keyword lists.
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string_view>
 
 #include "platform/token.hpp"
@@ -24,12 +27,28 @@ constexpr std::string_view kKeywords[] = {
 
 constexpr std::string_view kNonRawKeywords[] = {"crate", "self", "super", "Self", "_"};
 
+// The ASCII part of XID_Start (letters) and XID_Continue (letters, digits, `_`),
+// which almost every identifier stays within.
+bool is_ascii_start(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_continue(unsigned char c) {
+  return is_ascii_start(c) || (c >= '0' && c <= '9') || c == '_';
+}
+
 // XID_Start or `_`, then XID_Continue; `_` alone counts.
 bool is_plain_ident(std::string_view text) {
   if (text.empty()) return false;
   size_t pos = 0;
-  auto first = decode_utf8(text, pos);
-  if (!first || (*first != U'_' && !is_xid_start(*first))) return false;
+  for (; pos < text.size(); ++pos) {
+    auto c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0x80) break;
+    if (pos == 0 ? !(is_ascii_start(c) || c == '_') : !is_ascii_continue(c)) return false;
+  }
+  if (pos == 0) {
+    auto first = decode_utf8(text, pos);
+    if (!first || (*first != U'_' && !is_xid_start(*first))) return false;
+  }
   while (pos < text.size()) {
     auto c = decode_utf8(text, pos);
     if (!c || !is_xid_continue(*c)) return false;
@@ -37,13 +56,18 @@ bool is_plain_ident(std::string_view text) {
   return true;
 }
 
+// Sorted once at compile time: the parser asks about every identifier it meets.
+constexpr auto kSortedKeywords = [] {
+  std::array<std::string_view, std::size(kKeywords)> sorted{};
+  std::copy(std::begin(kKeywords), std::end(kKeywords), sorted.begin());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
 }  // namespace
 
 bool is_keyword(std::string_view text) {
-  for (auto keyword : kKeywords) {
-    if (text == keyword) return true;
-  }
-  return false;
+  return std::binary_search(kSortedKeywords.begin(), kSortedKeywords.end(), text);
 }
 
 bool is_non_raw_keyword(std::string_view text) {
