@@ -99,6 +99,7 @@ class Lexer {
   size_t suffix_end(size_t at) const;
   size_t number_end(size_t start) const;
   bool punct_follows(size_t at) const;
+  bool operator_punct(size_t start);
 
   // --- Tokens ----------------------------------------------------------------
   bool step();
@@ -229,6 +230,29 @@ size_t Lexer::number_end(size_t start) const {
 
 // True if the character at `at` starts another punctuation token, which makes
 // the punctuation before it joint. A comment does not count.
+// Multi-character operators, longest first: in operator spacing each is
+// emitted as single characters, all but the last joint.
+constexpr std::string_view k_operators[] = {
+    "...", "..=", "<<=", ">>=", "::", "->", "=>", "..", "==", "!=", "<=", ">=",
+    "&&",  "||",  "+=",  "-=",  "*=", "/=", "%=", "^=", "&=", "|=", "<<", ">>",
+};
+
+bool Lexer::operator_punct(size_t start) {
+  size_t length = 1;
+  for (std::string_view op : k_operators) {
+    if (src_.substr(start, op.size()) == op) {
+      length = op.size();
+      break;
+    }
+  }
+  for (size_t i = 0; i < length; ++i) {
+    push_punct(std::string(1, src_[start + i]),
+               i + 1 < length ? PunctSpacing::Joint : PunctSpacing::Alone, start + i, 1);
+  }
+  pos_ = start + length;
+  return true;
+}
+
 bool Lexer::punct_follows(size_t at) const {
   if (at >= src_.size() || k_punct_chars.find(src_[at]) == std::string_view::npos) return false;
   return !(src_[at] == '/' && (byte_is(at + 1, '/') || byte_is(at + 1, '*')));
@@ -271,6 +295,7 @@ bool Lexer::step() {
   }
   if (is_id_start(c)) return ident_or_prefixed(start);
   if (c < 0x80 && k_punct_chars.find(static_cast<char>(c)) != std::string_view::npos) {
+    if (opt_.operator_spacing) return operator_punct(start);
     pos_ = start + 1;
     bool joint = punct_follows(pos_);
     push_punct(std::string(1, static_cast<char>(c)),

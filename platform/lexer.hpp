@@ -52,6 +52,11 @@ struct LexOptions {
   // Accept the template marks `«` and `»`, returned as punct tokens whose text
   // is the mark's UTF-8 form. Only the template compiler sets this.
   bool template_marks = false;
+  // Spacing of punctuation. False (the compiler's form): a punct is joint when
+  // another punct follows it directly. True (the form of generated code): only
+  // the characters of one multi-character operator (`::`, `->`, `=>`, `..`,
+  // `==`, `+=`, ...) are joint, all but the last; a lifetime's `'` stays joint.
+  bool operator_spacing = false;
 };
 
 // Tokens of `source`, or the first error in it.

@@ -91,6 +91,7 @@ struct TokenTemplate::Program {
 TokenTemplate::Program::Program(std::string_view source) : text(source) {
   LexOptions options;
   options.template_marks = true;
+  options.operator_spacing = true;
   auto lexed = lex(source, options);
   if (auto* error = std::get_if<LexError>(&lexed)) {
     malformed(error->message + " at offset " + std::to_string(error->offset));

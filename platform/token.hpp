@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,8 +155,10 @@ inline void TokenList::append(TokenList&& other) {
     other.nodes_.clear();
     return;
   }
-  nodes_.reserve(nodes_.size() + other.nodes_.size());
-  for (auto& n : other.nodes_) nodes_.push_back(std::move(n));
+  // Range insert grows geometrically; an exact reserve per call would make
+  // repeated appends quadratic.
+  nodes_.insert(nodes_.end(), std::make_move_iterator(other.nodes_.begin()),
+                std::make_move_iterator(other.nodes_.end()));
   other.nodes_.clear();
 }
 

@@ -12,9 +12,11 @@ namespace korvo::platform {
 namespace {
 
 // Tokens of `text`, every one with span `span`.
+// In the spacing of generated code: only multi-character operators are joint.
 TokenList tokens(std::string_view text, uint32_t span = 0) {
   LexOptions options;
   options.fixed_span = SourceSpan{span};
+  options.operator_spacing = true;
   return lex_or_throw(text, options);
 }
 
@@ -107,6 +109,24 @@ TEST(TemplateTest, PunctuationNextToHoles) {
   ASSERT_GE(out.size(), 3u);
   EXPECT_EQ(out[1].spacing, PunctSpacing::Joint);
   EXPECT_EQ(out[2].spacing, PunctSpacing::Alone);
+}
+
+// A punct that only happens to stand next to another one stays alone; the
+// characters of one operator are joint but for the last.
+TEST(TemplateTest, OnlyOperatorsAreJoint) {
+  static const TokenTemplate k_tmpl{"f::<T>(x)?; &'__a T => a..b += c"};
+  std::vector<std::pair<std::string, PunctSpacing>> puncts;
+  for (const TokenNode& node : k_tmpl.expand({})) {
+    if (node.is_punct()) puncts.emplace_back(node.text, node.spacing);
+  }
+  const std::vector<std::pair<std::string, PunctSpacing>> expected = {
+      {":", PunctSpacing::Joint}, {":", PunctSpacing::Alone}, {"<", PunctSpacing::Alone},
+      {">", PunctSpacing::Alone}, {"?", PunctSpacing::Alone}, {";", PunctSpacing::Alone},
+      {"&", PunctSpacing::Alone}, {"'", PunctSpacing::Joint}, {"=", PunctSpacing::Joint},
+      {">", PunctSpacing::Alone}, {".", PunctSpacing::Joint}, {".", PunctSpacing::Alone},
+      {"+", PunctSpacing::Joint}, {"=", PunctSpacing::Alone},
+  };
+  EXPECT_EQ(puncts, expected);
 }
 
 TEST(TemplateTest, RepetitionsAdvanceTogether) {

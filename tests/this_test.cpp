@@ -10,7 +10,7 @@ namespace korvo::this_ {
 namespace {
 
 using korvo::testing::Model;
-using korvo::testing::same_tokens;
+using korvo::testing::same_tokens_any_spacing;
 
 TEST(ThisTest, PathsForTypeAndValuePosition) {
   struct Case {
@@ -31,8 +31,10 @@ TEST(ThisTest, PathsForTypeAndValuePosition) {
   };
   for (const Case& c : cases) {
     Model model(c.item);
-    EXPECT_TRUE(same_tokens(platform::to_tokens(this_type(model.cont())), c.type)) << c.item;
-    EXPECT_TRUE(same_tokens(platform::to_tokens(this_value(model.cont())), c.value)) << c.item;
+    EXPECT_TRUE(same_tokens_any_spacing(platform::to_tokens(this_type(model.cont())), c.type))
+        << c.item;
+    EXPECT_TRUE(same_tokens_any_spacing(platform::to_tokens(this_value(model.cont())), c.value))
+        << c.item;
   }
 }
 

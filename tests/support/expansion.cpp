@@ -10,8 +10,12 @@ namespace korvo::testing {
 using platform::TokenList;
 using platform::TokenNode;
 
+// Expected code and test items are both lexed in the spacing of generated
+// code, so that fixed tokens and tokens copied from the item compare alike.
 TokenList rust(std::string_view text) {
-  return platform::lex_or_throw(text);
+  platform::LexOptions options;
+  options.operator_spacing = true;
+  return platform::lex_or_throw(text, options);
 }
 
 SpannedSource spanned(std::string_view text) {
@@ -20,6 +24,7 @@ SpannedSource spanned(std::string_view text) {
   options.distinct_spans = true;
   options.first_span = 1;
   options.positions = &out.positions;
+  options.operator_spacing = true;
   out.tokens = platform::lex_or_throw(text, options);
   return out;
 }
@@ -86,8 +91,35 @@ platform::ItemSyntax parse_item_text(std::string_view text) {
   return std::move(item).value();
 }
 
+namespace {
+
+void all_alone(TokenList& list) {
+  for (TokenNode& node : list) {
+    node.spacing = platform::PunctSpacing::Alone;
+    all_alone(node.children);
+  }
+}
+
+::testing::AssertionResult compare(const TokenList& actual, const TokenList& expected);
+
+}  // namespace
+
 ::testing::AssertionResult same_tokens(const TokenList& actual, std::string_view expected_text) {
-  TokenList expected = rust(expected_text);
+  return compare(actual, rust(expected_text));
+}
+
+::testing::AssertionResult same_tokens_any_spacing(const TokenList& actual,
+                                                   std::string_view expected_text) {
+  TokenList a = actual;
+  TokenList e = rust(expected_text);
+  all_alone(a);
+  all_alone(e);
+  return compare(a, e);
+}
+
+namespace {
+
+::testing::AssertionResult compare(const TokenList& actual, const TokenList& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   std::vector<std::string> a;
   std::vector<std::string> e;
@@ -103,5 +135,7 @@ platform::ItemSyntax parse_item_text(std::string_view text) {
          << context.str() << "`: actual `" << (i < a.size() ? a[i] : "<end>") << "`, expected `"
          << (i < e.size() ? e[i] : "<end>") << "` (`~` marks joint punctuation)";
 }
+
+}  // namespace
 
 }  // namespace korvo::testing

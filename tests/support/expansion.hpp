@@ -35,6 +35,10 @@ platform::ItemSyntax parse_item_text(std::string_view text);
 // mismatch the message shows both and the first differing token.
 ::testing::AssertionResult same_tokens(const platform::TokenList& actual,
                                        std::string_view expected);
+// As same_tokens, but punct spacing is not compared: for tokens read from a
+// string literal, which keep the compiler's spacing.
+::testing::AssertionResult same_tokens_any_spacing(const platform::TokenList& actual,
+                                                   std::string_view expected);
 
 // Tokens [from, to) of `list`; `to` counts back from the end when negative.
 platform::TokenList slice(const platform::TokenList& list, size_t from, long to);
