@@ -53,7 +53,13 @@ Result<ExprSyntax> expr_rule(ParseCursor& c) {
 
 }  // namespace
 
+// An item handed over as one `$item` fragment is read through its invisible
+// group.
 Result<ItemSyntax> parse_item(const TokenList& tokens) {
+  if (tokens.size() == 1 && tokens[0].is_group(GroupDelimiter::None)) {
+    return parse_whole(tokens[0].children, tokens[0].span_close,
+                       [](ParseCursor& c) { return grammar::parse_item(c); });
+  }
   return parse_whole(tokens, SourceSpan::call_site(),
                      [](ParseCursor& c) { return grammar::parse_item(c); });
 }

@@ -149,6 +149,10 @@ TEST(ParserRoundTrip, MacroFragmentsInEveryPosition) {
     EXPECT_TRUE(printed == input);
     EXPECT_TRUE(same_spans(printed, input));
   }
+  // A whole `$item` fragment.
+  auto whole = parse_item(with_fragments("$", {"struct S(u8);"}));
+  ASSERT_TRUE(whole.ok()) << first_error(whole.error());
+  EXPECT_EQ(whole->ident.text, "S");
   // `#[$m]` with `$m:meta`: the attribute is read through the group.
   auto attr = parse_item(with_fragments("#[$] struct S;", {"korvo(rename = \"a\")"}));
   ASSERT_TRUE(attr.ok()) << first_error(attr.error());
