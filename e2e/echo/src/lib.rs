@@ -7,6 +7,9 @@
 //!   `&[&str]` dump of the rebuilt tokens. A difference is a compile error.
 //! - `error_at!{ N tokens }` makes C++ report a compile error located at the
 //!   N-th of `tokens` (preorder: a group comes before its contents).
+//! - `serialize_tokens!{ tokens }` runs the Serialize derive's entry point on
+//!   any tokens, which the compiler never hands a derive (two items, a token
+//!   after the item), to show how the entry point rejects them.
 //! - `malformed_reply!(case)` hands the shim's rebuild step one of a table of
 //!   malformed replies, as a faulty core might send: it must panic with a
 //!   message naming the fault, never build wrong tokens or crash.
@@ -21,6 +24,12 @@ use proc_macro::{Delimiter, Literal, Span, TokenStream, TokenTree};
 extern "C" {
     fn korvo_echo_tokens(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
     fn korvo_echo_error_at(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_derive_serialize(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+}
+
+#[proc_macro]
+pub fn serialize_tokens(input: TokenStream) -> TokenStream {
+    wire::expand(korvo_derive_serialize, input)
 }
 
 #[proc_macro]
