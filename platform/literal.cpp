@@ -406,6 +406,11 @@ std::string escape_debug(std::string_view utf8) {
       default:
         break;
     }
+    // Printable ASCII is never escaped; names are almost always just that.
+    if (*c >= 0x20 && *c < 0x7F) {
+      out.push_back(static_cast<char>(*c));
+      continue;
+    }
     if (is_grapheme_extend(*c) || !is_printable(*c)) {
       out += "\\u{";
       append_hex(out, *c);
