@@ -201,14 +201,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      // Interference on a shared machine only ever adds time: the fastest
+      // repetition is the best estimate.
+      bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type == Run::RT_Aggregate && !minimum) continue;
       std::string name = run.run_name.function_name;
-      // A median, when repetitions were asked for, wins over single runs.
-      if (median || !medians_.count(name)) {
+      // The minimum, when repetitions were asked for, wins over single runs.
+      if (minimum || !minima_.count(name)) {
         // CPU time: on a shared machine, waiting for a core is not the derive's cost.
         times_ns_[name] = run.GetAdjustedCPUTime() * to_ns(run.time_unit);
-        if (median) medians_[name] = true;
+        if (minimum) minima_[name] = true;
       }
     }
   }
@@ -240,8 +242,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void print_table(size_t d) const {
     const std::string derive = k_derives[d].name;
-    std::printf("\n%s: per item, CPU ns (ratios: entry point / floor; target <= 1.5)\n",
-                derive.c_str());
+    std::printf(
+        "\n%s: per item, CPU ns, fastest repetition (ratios: entry point / floor; target <= 1.5)\n",
+        derive.c_str());
     std::printf("%-15s %6s %7s %10s %10s %10s %10s %8s %8s %9s  %s\n", "item", "in_tok", "out_tok",
                 "entry", "expand", "floor_lex", "floor_wire", "/lex", "/wire", "ns/outtok", "note");
     double sums[4] = {0, 0, 0, 0};
@@ -280,7 +283,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   const std::vector<Case>& cases_;
   std::map<std::string, double> times_ns_;
-  std::map<std::string, bool> medians_;
+  std::map<std::string, bool> minima_;
 };
 
 // `iterations` > 0 fixes the iteration count, for instruction counting under
@@ -306,6 +309,9 @@ void register_all(const std::vector<Case>& cases, int64_t iterations) {
                                                     benchmark::Counter::kInvert);
               }
             });
+        b->ComputeStatistics("min", [](const std::vector<double>& v) {
+          return *std::min_element(v.begin(), v.end());
+        });
         if (iterations > 0) b->Iterations(iterations);
       }
     }
