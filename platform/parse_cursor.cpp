@@ -62,8 +62,14 @@ bool ParseCursor::peek_literal(size_t ahead) const {
   return t != nullptr && t->is_literal();
 }
 
-bool ParseCursor::peek_lifetime(size_t ahead) const {
-  return peek_punct('\'', ahead) && peek_any_ident(ahead + 1);
+static bool is_lifetime_group(const TokenNode* t) {
+  return t != nullptr && t->is_group(GroupDelimiter::None) && t->children.size() == 2 &&
+         t->children[0].is_punct('\'') && t->children[1].is_ident();
+}
+
+size_t ParseCursor::lifetime_width(size_t ahead) const {
+  if (peek_punct('\'', ahead) && peek_any_ident(ahead + 1)) return 2;
+  return is_lifetime_group(peek(ahead)) ? 1 : 0;
 }
 
 const TokenNode& ParseCursor::next() {
@@ -119,6 +125,12 @@ Result<TokenNode> ParseCursor::expect_group(GroupDelimiter d) {
 Result<LifetimeSyntax> ParseCursor::parse_lifetime() {
   if (!peek_lifetime()) return error_expected("lifetime");
   LifetimeSyntax lt;
+  if (lifetime_width() == 1) {
+    const TokenNode& group = next();
+    lt.apostrophe = group.children[0];
+    lt.ident = group.children[1];
+    return lt;
+  }
   lt.apostrophe = next();
   lt.ident = next();
   return lt;

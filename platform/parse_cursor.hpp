@@ -56,8 +56,11 @@ class ParseCursor {
   bool peek_any_ident(size_t ahead = 0) const;
   bool peek_group(GroupDelimiter d, size_t ahead = 0) const;
   bool peek_literal(size_t ahead = 0) const;
-  // `'` followed by an identifier.
-  bool peek_lifetime(size_t ahead = 0) const;
+  // `'` followed by an identifier, or a `$lt:lifetime` fragment: an invisible
+  // group around those two (read as the lifetime, without the group).
+  bool peek_lifetime(size_t ahead = 0) const { return lifetime_width(ahead) != 0; }
+  // How many tokens the lifetime at `ahead` takes: 2, 1 for a fragment, or 0.
+  size_t lifetime_width(size_t ahead = 0) const;
 
   // Consumes the next token; the caller has checked that there is one.
   const TokenNode& next();

@@ -158,8 +158,8 @@ Result<ExprSyntax> parse_jump(ParseCursor& c, bool allow_struct) {
   bool takes_value = !c.peek_ident("continue");
   c.next();
   if (is_break && c.peek_lifetime()) {
-    c.next();
-    c.next();
+    KORVO_TRY(LifetimeSyntax label, c.parse_lifetime());
+    (void)label;
   }
   if (takes_value && begins_expr(c, allow_struct)) KORVO_CHECK(skip_expr(c, allow_struct));
   return opaque(c, start);
@@ -268,8 +268,8 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct);
 // `'a: loop { .. }`
 [[gnu::noinline]] Result<ExprSyntax> parse_labeled(ParseCursor& c, bool allow_struct) {
   size_t start = c.position();
-  c.next();
-  c.next();
+  KORVO_TRY(LifetimeSyntax label, c.parse_lifetime());
+  (void)label;
   c.next();
   KORVO_TRY(ExprSyntax body, parse_primary(c, allow_struct));
   (void)body;
@@ -291,7 +291,9 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
     c.next();
     return opaque(c, start);
   }
-  if (c.peek_lifetime() && c.peek_punct(':', 2)) return parse_labeled(c, allow_struct);
+  if (c.peek_lifetime() && c.peek_punct(':', c.lifetime_width())) {
+    return parse_labeled(c, allow_struct);
+  }
   if (t->is_ident()) {
     if (auto keyword = parse_keyword_expr(c, allow_struct)) return std::move(*keyword);
   }

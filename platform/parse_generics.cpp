@@ -71,7 +71,7 @@ Result<GenericParamSyntax> parse_generic_param(ParseCursor& c) {
 // (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c
 Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
   WherePredicateSyntax pred;
-  if (c.peek_lifetime() && c.peek_punct(':', 2)) {
+  if (c.peek_lifetime() && c.peek_punct(':', c.lifetime_width())) {
     PredicateLifetimeSyntax p;
     KORVO_TRY(p.lifetime, c.parse_lifetime());
     p.colon = c.next();
@@ -147,8 +147,8 @@ Result<TokenList> parse_use_bound(ParseCursor& c) {
   (void)lt;
   while (!c.peek_punct('>')) {
     if (c.peek_lifetime()) {
-      c.next();
-      c.next();
+      KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
+      (void)lt;
     } else if (c.peek_any_ident()) {
       c.next();
     } else {

@@ -149,6 +149,12 @@ TEST(ParserRoundTrip, MacroFragmentsInEveryPosition) {
     EXPECT_TRUE(printed == input);
     EXPECT_TRUE(same_spans(printed, input));
   }
+  // `$lt:lifetime` fragments are read as the lifetime inside.
+  auto lifetimes = parse_item(
+      with_fragments("struct S<$, T: $>(&$ T) where $: $;", {"'a", "'a", "'a", "'a", "'static"}));
+  ASSERT_TRUE(lifetimes.ok()) << first_error(lifetimes.error());
+  EXPECT_EQ(lifetimes->generics.params[0].lifetime()->lifetime.name(), "a");
+  EXPECT_EQ(compact(to_tokens(*lifetimes)), "struct S<'a,T:'a>(&'a T)where'a:'static;");
   // A whole `$item` fragment.
   auto whole = parse_item(with_fragments("$", {"struct S(u8);"}));
   ASSERT_TRUE(whole.ok()) << first_error(whole.error());
