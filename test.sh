@@ -80,6 +80,14 @@ for fuzzer in build-test-fuzz/fuzz/*_fuzzer; do
   echo "$name: $(grep -E '^Done' "$scratch/$name.log")"
 done
 
+# ---- bounded fuzzing (fuzz/run.sh) ------------------------------------------
+# Every fuzz target fuzzes for KORVO_CI_FUZZ_SECONDS (default 20), built
+# optimised (a Debug build runs the derives ten times slower); any crash,
+# leak, timeout or sanitizer report fails the run.
+step "fuzz targets: ${KORVO_CI_FUZZ_SECONDS:-20} s each"
+KORVO_FUZZ_BUILD=build-test-fuzz-opt fuzz/run.sh "${KORVO_CI_FUZZ_SECONDS:-20}"
+# ---- end of bounded fuzzing ------------------------------------------------------
+
 step "Rust workspace: cargo test"
 log="$scratch/cargo-test.log"
 cargo test --offline --workspace 2>&1 | tee "$log"

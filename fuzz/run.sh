@@ -10,6 +10,7 @@
 #   KORVO_FUZZ_BUILD    build directory (default build-fuzz)
 #   KORVO_FUZZ_TARGETS  space-separated target names (default: every fuzz/*_fuzzer.cpp)
 #   KORVO_FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
+#   KORVO_FUZZ_BUILD_TYPE  CMake build type (default RelWithDebInfo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ build="${KORVO_FUZZ_BUILD:-build-fuzz}"
 workers="${KORVO_FUZZ_WORKERS:-1}"
 targets="${KORVO_FUZZ_TARGETS:-$(for f in fuzz/*_fuzzer.cpp; do basename "$f" .cpp; done)}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="${KORVO_FUZZ_BUILD_TYPE:-RelWithDebInfo}" -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVO_FUZZ=ON -DKORVO_WERROR=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --parallel "$(nproc)" --target $targets >/dev/null
