@@ -38,7 +38,9 @@ void clear_loose_joints(TokenList& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     TokenNode& node = list[i];
     if (node.is_group()) clear_loose_joints(node.children);
-    if (node.is_punct() && (i + 1 == list.size() || !list[i + 1].is_punct())) {
+    // A lifetime's `'` does not join with what comes before it either.
+    bool joins = i + 1 < list.size() && list[i + 1].is_punct() && !list[i + 1].is_punct('\'');
+    if (node.is_punct() && !joins) {
       node.spacing = PunctSpacing::Alone;
     }
   }

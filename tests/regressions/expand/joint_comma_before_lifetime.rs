@@ -1,0 +1,1 @@
+struct a<'b: 'a>(&'a str) where 'a: 'b,;
