@@ -8,6 +8,8 @@ a fixed mix) is generated per mode:
   builtin  #[derive(Debug, Clone, PartialEq)]
   echo     #[derive(Serialize)] from korvo_bench_echo: the token transport only
   korvo    #[derive(Serialize)] from korvo_derive
+  core     korvo's expansion in C++, reply dropped (expansion breakdown only)
+  rebuild  the same, reply rebuilt as compiler tokens and dropped (ditto)
 
 Dependencies are built once; each timed run touches the crate's lib.rs and
 times `cargo build --offline` of that crate alone (non-incremental, so each
@@ -32,6 +34,9 @@ BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 CORPUS = BENCH / "corpus"
 MODES = ["none", "builtin", "echo", "korvo"]
+# Only in the expansion breakdown (largest N): korvo's C++ expansion with the
+# reply dropped, and with the reply rebuilt as compiler tokens and dropped.
+SPLIT_MODES = ["core", "rebuild"]
 
 # One cycle of the mix: mostly small structs, a few wide or generic ones, enums
 # of both tag styles, the odd remote definition.
@@ -83,13 +88,15 @@ def crate_source(mode, n, corpus):
         out.append("use korvo_derive::Serialize;\n")
     elif mode == "echo":
         out.append("use korvo_bench_echo::Serialize;\n")
+    elif mode == "core":
+        out.append("use korvo_bench_echo::SerializeCore as Serialize;\n")
+    elif mode == "rebuild":
+        out.append("use korvo_bench_echo::SerializeRebuild as Serialize;\n")
     out.append("\n" + SUPPORT)
     derive = {
         "none": "",
         "builtin": "#[derive(Debug, Clone, PartialEq)]\n",
-        "echo": "#[derive(Serialize)]\n",
-        "korvo": "#[derive(Serialize)]\n",
-    }[mode]
+    }.get(mode, "#[derive(Serialize)]\n")
     for i in range(n):
         name, text = corpus[MIX[i % len(MIX)]]
         text = re.sub(rf"\b{name}\b", f"{name}{i}", text)
@@ -124,6 +131,8 @@ def crate_manifest(mode, n, source):
         "none": [],
         "builtin": [],
         "echo": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
+        "core": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
+        "rebuild": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
         "korvo": [
             f'korvo = {{ path = "{source / "runtime"}" }}',
             f'korvo_derive = {{ path = "{source / "derive"}" }}',
@@ -139,7 +148,7 @@ def generate(work, sizes, corpus):
     source = snapshot(work)
     crates = {}
     for n in sizes:
-        for mode in MODES:
+        for mode in MODES + (SPLIT_MODES if n == max(sizes) else []):
             path = work / "crates" / f"{mode}_{n}"
             (path / "src").mkdir(parents=True, exist_ok=True)
             (path / "Cargo.toml").write_text(crate_manifest(mode, n, source))
@@ -220,7 +229,7 @@ def run(args, sizes, work):
     for crate in crates.values():
         runner.cargo(crate, "build")
 
-    times = {key: [] for key in crates}
+    times = {key: [] for key in crates if key[0] in MODES}
     for rep in range(args.reps):
         order = MODES[rep % len(MODES):] + MODES[:rep % len(MODES)]
         for n in sizes:
@@ -241,9 +250,9 @@ def run(args, sizes, work):
                   f"{fmt_ratio(med[mode], med['echo']):>8} {per_type:18.3f}")
 
     n = max(sizes)
-    expand = {mode: [] for mode in MODES}
+    expand = {mode: [] for mode in MODES + SPLIT_MODES}
     for _ in range(args.expand_reps):
-        for mode in MODES:
+        for mode in expand:
             expand[mode].append(runner.expand_crate_seconds(crates[(mode, n)]))
     seconds = {mode: statistics.median(v) for mode, v in expand.items()}
     size = {mode: runner.expanded_bytes(crates[(mode, n)]) for mode in MODES}
@@ -274,6 +283,21 @@ def run(args, sizes, work):
         b = generated["builtin"] / seconds["builtin"]
         verdict = "met" if k >= b else "missed"
         print(f"\nthroughput korvo / builtin: {k / b:.2f}x (target >= 1.00x: {verdict})")
+
+    # Where korvo's expand_crate goes, each step the difference of two crates.
+    steps = [
+        ("the compiler's own expansion, no derive", seconds["none"]),
+        ("transport floor (flatten, C++ decode/encode, rebuild input)",
+         seconds["echo"] - seconds["none"]),
+        ("C++ expansion (parse, model, generate, encode)", seconds["core"] - seconds["echo"]),
+        ("rebuilding the expansion as compiler tokens", seconds["rebuild"] - seconds["core"]),
+        ("the compiler taking the tokens (parse, collect, resolve)",
+         seconds["korvo"] - seconds["rebuild"]),
+    ]
+    print(f"\nkorvo's expand_crate, N = {n}, by step (seconds; differences of medians)")
+    for what, t in steps:
+        print(f"  {what:<60} {t:7.3f}  {100 * t / seconds['korvo']:5.1f}%")
+    print(f"  {'total (korvo)':<60} {seconds['korvo']:7.3f}")
 
 
 if __name__ == "__main__":
