@@ -90,14 +90,12 @@ Result<ExprSyntax> parse_binary(ParseCursor& c, int min_precedence, bool allow_s
 Result<ExprSyntax> parse_unary(ParseCursor& c, bool allow_struct);
 
 Status expect_block(ParseCursor& c) {
-  KORVO_TRY(TokenNode block, c.expect_group(GroupDelimiter::Brace));
-  (void)block;
+  KORVO_CHECK(c.expect_group(GroupDelimiter::Brace));
   return ok_status();
 }
 
 Status skip_expr(ParseCursor& c, bool allow_struct) {
-  KORVO_TRY(ExprSyntax e, parse_expr(c, allow_struct));
-  (void)e;
+  KORVO_CHECK(parse_expr(c, allow_struct));
   return ok_status();
 }
 
@@ -135,15 +133,12 @@ Result<ExprSyntax> parse_if(ParseCursor& c) {
 // `|` params `|` (expr | `->` type block), after `move` / `async` / `static`.
 Result<ExprSyntax> parse_closure(ParseCursor& c, size_t start, bool allow_struct) {
   if (!c.eat_op("||")) {
-    KORVO_TRY(TokenNode open, c.expect_punct('|'));
-    (void)open;
+    KORVO_CHECK(c.expect_punct('|'));
     while (!c.at_end() && !c.peek_punct('|')) c.next();
-    KORVO_TRY(TokenNode close, c.expect_punct('|'));
-    (void)close;
+    KORVO_CHECK(c.expect_punct('|'));
   }
   if (c.eat_op("->")) {
-    KORVO_TRY(TypeSyntax ret, parse_type(c, false));
-    (void)ret;
+    KORVO_CHECK(parse_type(c, false));
     KORVO_CHECK(expect_block(c));
   } else {
     KORVO_CHECK(skip_expr(c, allow_struct));
@@ -158,8 +153,7 @@ Result<ExprSyntax> parse_jump(ParseCursor& c, bool allow_struct) {
   bool takes_value = !c.peek_ident("continue");
   c.next();
   if (is_break && c.peek_lifetime()) {
-    KORVO_TRY(LifetimeSyntax label, c.parse_lifetime());
-    (void)label;
+    KORVO_CHECK(c.parse_lifetime());
   }
   if (takes_value && begins_expr(c, allow_struct)) KORVO_CHECK(skip_expr(c, allow_struct));
   return opaque(c, start);
@@ -193,8 +187,7 @@ std::optional<Result<ExprSyntax>> parse_keyword_expr(ParseCursor& c, bool allow_
     c.next();
     KORVO_CHECK(skip_pattern(c, false));
     c.next();
-    KORVO_TRY(ExprSyntax scrutinee, parse_binary(c, 3, false));
-    (void)scrutinee;
+    KORVO_CHECK(parse_binary(c, 3, false));
     return opaque(c, start);
   }
   if (word == "loop" || word == "unsafe" ||
@@ -217,11 +210,9 @@ std::optional<Result<ExprSyntax>> parse_keyword_expr(ParseCursor& c, bool allow_
 
 // The elements after the first of a tuple `(a, b, ..)`, checked and dropped.
 [[gnu::noinline]] Status skip_tuple_rest(ParseCursor& inner) {
-  KORVO_TRY(TokenNode comma, inner.expect_punct(','));
-  (void)comma;
-  KORVO_TRY(SeparatedList<ExprSyntax> rest,
-            parse_terminated<ExprSyntax>(inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
-  (void)rest;
+  KORVO_CHECK(inner.expect_punct(','));
+  KORVO_CHECK(
+      parse_terminated<ExprSyntax>(inner, ',', [](ParseCursor& i) { return parse_expr(i); }));
   return ok_status();
 }
 
@@ -268,11 +259,9 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct);
 // `'a: loop { .. }`
 [[gnu::noinline]] Result<ExprSyntax> parse_labeled(ParseCursor& c, bool allow_struct) {
   size_t start = c.position();
-  KORVO_TRY(LifetimeSyntax label, c.parse_lifetime());
-  (void)label;
+  KORVO_CHECK(c.parse_lifetime());
   c.next();
-  KORVO_TRY(ExprSyntax body, parse_primary(c, allow_struct));
-  (void)body;
+  KORVO_CHECK(parse_primary(c, allow_struct));
   return opaque(c, start);
 }
 
@@ -314,12 +303,10 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
   if (turbofish) {
     c.next();
     c.next();
-    KORVO_TRY(AngleBracketedArgsSyntax args, parse_angle_args(c));
-    (void)args;
+    KORVO_CHECK(parse_angle_args(c));
   }
   if (turbofish || c.peek_group(GroupDelimiter::Parenthesis)) {
-    KORVO_TRY(TokenNode args, c.expect_group(GroupDelimiter::Parenthesis));
-    (void)args;
+    KORVO_CHECK(c.expect_group(GroupDelimiter::Parenthesis));
     e = opaque(c, start);
   } else if (member.is_ident("await")) {
     e = opaque(c, start);
@@ -384,8 +371,7 @@ Result<ExprSyntax> parse_postfix(ParseCursor& c, ExprSyntax e, size_t start) {
     } else {
       c.eat_ident("mut");
     }
-    KORVO_TRY(ExprSyntax operand, parse_unary(c, allow_struct));
-    (void)operand;
+    KORVO_CHECK(parse_unary(c, allow_struct));
     return opaque(c, start);
   }
   TokenNode op_token = c.next();
@@ -447,8 +433,7 @@ bool is_range_op(std::string_view op) {
 [[gnu::noinline]] Result<ExprSyntax> finish_range(ParseCursor& c, size_t start, bool allow_struct) {
   take_op(c, peek_operator(c));
   if (begins_expr(c, allow_struct)) {
-    KORVO_TRY(ExprSyntax rhs, parse_binary(c, 1, allow_struct));
-    (void)rhs;
+    KORVO_CHECK(parse_binary(c, 1, allow_struct));
   }
   return opaque(c, start);
 }

@@ -143,12 +143,10 @@ Result<TraitBoundSyntax> parse_trait_bound(ParseCursor& c) {
 Result<TokenList> parse_use_bound(ParseCursor& c) {
   size_t start = c.position();
   c.next();
-  KORVO_TRY(TokenNode lt, c.expect_punct('<'));
-  (void)lt;
+  KORVO_CHECK(c.expect_punct('<'));
   while (!c.peek_punct('>')) {
     if (c.peek_lifetime()) {
-      KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-      (void)lt;
+      KORVO_CHECK(c.parse_lifetime());
     } else if (c.peek_any_ident()) {
       c.next();
     } else {
@@ -156,8 +154,7 @@ Result<TokenList> parse_use_bound(ParseCursor& c) {
     }
     if (!c.eat_punct(',')) break;
   }
-  KORVO_TRY(TokenNode gt, c.expect_punct('>'));
-  (void)gt;
+  KORVO_CHECK(c.expect_punct('>'));
   return c.slice(start);
 }
 

@@ -20,7 +20,8 @@
   if (!KORVO_CONCAT(korvo_try_, __LINE__).ok())                   \
     return std::move(KORVO_CONCAT(korvo_try_, __LINE__)).error(); \
   lhs = std::move(KORVO_CONCAT(korvo_try_, __LINE__)).value()
-// Evaluates `expr` (a Status) and returns its error, if any.
+// Evaluates `expr` (a Status, or a Result whose value is not needed) and
+// returns its error, if any.
 #define KORVO_CHECK(expr)                                                       \
   do {                                                                          \
     auto korvo_check_status = (expr);                                           \

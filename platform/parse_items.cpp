@@ -47,8 +47,7 @@ bool is_restriction(const TokenNode& group) {
 Status check_restriction(const ParseCursor& outer, const TokenNode& group) {
   ParseCursor inner = outer.enter(group);
   if (inner.eat_ident("in")) {
-    KORVO_TRY(PathSyntax path, parse_path(inner, PathStyle::Mod));
-    (void)path;
+    KORVO_CHECK(parse_path(inner, PathStyle::Mod));
   } else {
     inner.next();
   }
