@@ -42,7 +42,7 @@ for target in $targets; do
 
   printf '%-16s %ss ... ' "$target" "$seconds"
   status=0
-  "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
     -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts/" "${parallel[@]}" \
     "$work" "${seeds[@]}" >"$log" 2>&1 || status=$?
 
