@@ -458,10 +458,14 @@ struct AttributeSyntax {
   const NameValue* name_value() const { return std::get_if<NameValue>(&args); }
 };
 
-// `pub`, `pub(crate)`, `pub(in a::b)`, or nothing; kept as written.
+// `pub`, `pub(crate)`, `pub(in a::b)`, or nothing; kept as written. A `$vis`
+// fragment is one invisible group around any of these, possibly empty.
 struct VisibilitySyntax {
   TokenList tokens;
-  bool is_inherited() const { return tokens.empty(); }
+  bool is_inherited() const {
+    return tokens.empty() || (tokens.size() == 1 && tokens[0].is_group(GroupDelimiter::None) &&
+                              tokens[0].children.empty());
+  }
 };
 
 struct FieldSyntax {

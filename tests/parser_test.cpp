@@ -149,6 +149,11 @@ TEST(ParserRoundTrip, MacroFragmentsInEveryPosition) {
     EXPECT_TRUE(printed == input);
     EXPECT_TRUE(same_spans(printed, input));
   }
+  auto vis = parse_item(with_fragments("$ struct S($ u8, $ u8);", {"pub", "", "pub(crate)"}));
+  ASSERT_TRUE(vis.ok());
+  EXPECT_FALSE(vis->vis.is_inherited());
+  EXPECT_TRUE(vis->body.fields.fields[0].vis.is_inherited());
+  EXPECT_FALSE(vis->body.fields.fields[1].vis.is_inherited());
   // `$lt:lifetime` fragments are read as the lifetime inside.
   auto lifetimes = parse_item(
       with_fragments("struct S<$, T: $>(&$ T) where $: $;", {"'a", "'a", "'a", "'a", "'static"}));
