@@ -7,8 +7,9 @@ namespace korvo::platform {
 
 namespace {
 
-SourceSpan last_span_of(const PathSyntax& path) {
-  return path.segments.last().ident.span;
+PathSyntax checked_path(PathSyntax path) {
+  internal_assert(!path.segments.empty(), "attribute item without a path");
+  return path;
 }
 
 // The identifier that must begin or continue an item's path.
@@ -59,9 +60,9 @@ MetaItemCursor::MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan c
     : tokens_(tokens),
       pos_(pos),
       close_(close),
-      path_(std::move(path)),
+      path_(checked_path(std::move(path))),
       first_span_(path_.segments.first().ident.span),
-      last_span_(last_span_of(path_)) {}
+      last_span_(path_.segments.last().ident.span) {}
 
 const TokenNode* MetaItemCursor::peek() const {
   return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr;
