@@ -227,7 +227,8 @@ Result<TypeSyntax> parse_type_inner(ParseCursor& c, bool allow_plus) {
   if (t->is_punct('&')) return parse_reference(c);
   if (t->is_punct('*')) return parse_pointer(c);
   if (t->is_punct('!') || t->is_ident("_")) return parse_token_type(c);
-  if (t->is_ident("dyn") && begins_bound(ParseCursor(c.tokens(), c.end_span(), c.position() + 1))) {
+  if (t->is_ident("dyn") && !c.peek_op("::", 1) &&
+      begins_bound(ParseCursor(c.tokens(), c.end_span(), c.position() + 1))) {
     return parse_dyn(c, allow_plus);
   }
   if (t->is_ident("impl")) return parse_impl(c, allow_plus);

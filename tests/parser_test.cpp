@@ -277,6 +277,7 @@ TEST(ParserStructure, EveryTypeFormHasItsNode) {
       {"A + Send", 9},
       {"for<'a> Tr<'a>", 9},
       {"impl Tr", 10},
+      {"dyn::A", 0},
       {"m!(x)", 11},
       {"_", 12},
       {"!", 13},
