@@ -37,13 +37,15 @@ for target in $targets; do
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   seeds=()
   [[ -d "fuzz/corpus/$target" ]] && seeds=("fuzz/corpus/$target")
+  dict=()
+  [[ -f "fuzz/$target.dict" ]] && dict=(-dict="fuzz/$target.dict")
   parallel=()
   ((workers > 1)) && parallel=(-fork="$workers")
 
   printf '%-16s %ss ... ' "$target" "$seconds"
   status=0
   "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts/" "${parallel[@]}" \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "${parallel[@]}" \
     "$work" "${seeds[@]}" >"$log" 2>&1 || status=$?
 
   # Executions: the last stats line of a plain run, or of the fork driver.
