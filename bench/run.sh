@@ -39,8 +39,12 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "==> in-process expansion (bench/expand_benchmark.cpp)"
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_TESTS=OFF >/dev/null
-cmake --build "$build" --target expand_benchmark --parallel "$jobs" >/dev/null
+# Compiler output goes to a log: the report is for numbers.
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVO_BENCH=ON -DKORVO_TESTS=OFF &&
+  cmake --build "$build" --target expand_benchmark --parallel "$jobs"; } >"$bench/out/build.log" 2>&1; then
+  cat "$bench/out/build.log"
+  exit 1
+fi
 reps=5
 ((quick)) && reps=3
 "$build/bench/expand_benchmark" --benchmark_min_time=0.1 --benchmark_repetitions="$reps" \
