@@ -63,7 +63,7 @@ class Decoder {
       reject(index_, "unknown delimiter " + std::to_string(r.flag));
     }
     if (r.text_len != 0) reject(index_, "group record carries text");
-    if (open_.size() >= k_wire_max_depth) reject(index_, "groups nested too deeply");
+    if (open_.size() >= k_wire_max_depth) throw NestingTooDeep(span(r.span_open));
     TokenNode group;
     group.kind = TokenKind::Group;
     group.delimiter = static_cast<GroupDelimiter>(r.flag);

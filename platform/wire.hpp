@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal_error.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::platform {
@@ -59,9 +60,18 @@ struct WireBuffer {
 // Deepest group nesting accepted in either direction.
 inline constexpr size_t k_wire_max_depth = 256;
 
+// Well-formed input nested deeper than the transport accepts: a fault of the
+// user's code, reported at the opening delimiter of the first group too deep.
+class NestingTooDeep : public InternalError {
+ public:
+  explicit NestingTooDeep(SourceSpan at)
+      : InternalError("korvo: groups nested too deeply"), span(at) {}
+  SourceSpan span;
+};
+
 // Rebuilds the token tree. The buffer is untrusted: any malformed record,
 // unbalanced group, bad span index or invalid text throws InternalError naming
-// the record.
+// the record; a group nested deeper than k_wire_max_depth throws NestingTooDeep.
 TokenList decode_tokens(const WireTokens& in);
 
 // Flattens a token tree. Throws InternalError if a token could not be rebuilt by

@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "platform/syntax_error.hpp"
+
 namespace korvo::ffi {
 namespace {
 
@@ -39,8 +41,12 @@ uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand
   if (in == nullptr || out == nullptr) return KORVO_BAD_CALL;
   *out = KorvoOutput{};
   try {
-    platform::TokenList input = platform::decode_tokens(*in);
-    platform::TokenList output = expand(input);
+    platform::TokenList output;
+    try {
+      output = expand(platform::decode_tokens(*in));
+    } catch (const platform::NestingTooDeep& e) {
+      output = platform::SyntaxError(e.span, "nesting too deep").to_compile_error();
+    }
     publish(std::make_unique<WireBuffer>(platform::encode_tokens(output, in->span_count)), out);
     return KORVO_OK;
   } catch (const std::exception& e) {

@@ -266,7 +266,7 @@ TEST(ExpansionLimits, WideInputExpands) {
 }
 
 // Groups deeper than the transport accepts never reach the derive: the entry
-// point reports an internal failure instead of recursing.
+// point answers with a compile error at the first group too deep.
 TEST(ExpansionLimits, DeepGroupsFromTheCompilerAreRefused) {
   std::vector<WireRecord> records;
   WireRecord open{};
@@ -277,10 +277,11 @@ TEST(ExpansionLimits, DeepGroupsFromTheCompilerAreRefused) {
   records.insert(records.end(), k_deep, close);
   WireTokens in{records.data(), records.size(), nullptr, 0, 1};
   KorvoOutput out{};
-  ASSERT_EQ(korvo_derive_serialize(&in, &out), KORVO_INTERNAL_FAILURE);
-  std::string message(out.text, out.text_len);
+  ASSERT_EQ(korvo_derive_serialize(&in, &out), KORVO_OK);
+  std::string text(out.text, out.text_len);
   korvo_free_buffer(out.owner);
-  EXPECT_NE(message.find("groups nested too deeply"), std::string::npos) << message;
+  EXPECT_NE(text.find("compile_error"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"nesting too deep\""), std::string::npos) << text;
 }
 
 }  // namespace
