@@ -13,7 +13,7 @@ fn build_korvo_core(root: std::path::PathBuf) {
     use std::process::{Command, Stdio};
 
     let root = root.canonicalize().expect("korvo: source root not found");
-    for watched in ["platform", "src", "CMakeLists.txt"] {
+    for watched in ["derive/core", "CMakeLists.txt"] {
         println!("cargo:rerun-if-changed={}", root.join(watched).display());
     }
     println!("cargo:rerun-if-changed=build.rs");

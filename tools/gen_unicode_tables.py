@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes platform/unicode_tables.cpp from the Unicode Character Database.
+"""Writes derive/core/platform/unicode_tables.cpp from the Unicode Character Database.
 
 The data comes from Debian's `unicode-data` package (files under
 /usr/share/unicode). Run from the repository root:
 
     apt-get install -y unicode-data
-    python3 tools/gen_unicode_tables.py [--ucd /usr/share/unicode] [--out platform/unicode_tables.cpp]
+    python3 tools/gen_unicode_tables.py [--ucd /usr/share/unicode] [--out derive/core/platform/unicode_tables.cpp]
 
 Tables are sorted, non-overlapping, inclusive code point ranges (merged where
 adjacent) and sorted single code point case mappings.
@@ -120,7 +120,7 @@ def emit_mappings(out, name, pairs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--ucd", default="/usr/share/unicode")
-    parser.add_argument("--out", default="platform/unicode_tables.cpp")
+    parser.add_argument("--out", default="derive/core/platform/unicode_tables.cpp")
     args = parser.parse_args()
 
     derived = os.path.join(args.ucd, "DerivedCoreProperties.txt")

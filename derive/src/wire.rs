@@ -1,5 +1,5 @@
 //! The flat token form shared with the C++ core; the layout matches
-//! `platform/wire.hpp`.
+//! `core/platform/wire.hpp`.
 //!
 //! A token tree travels as a preorder sequence of fixed-size records plus one
 //! UTF-8 text arena. A group is a group-open record (delimiter, whole/open/close
