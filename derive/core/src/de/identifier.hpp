@@ -1,0 +1,49 @@
+// Identifier deserializers: the generated `__Field` of braced bodies and
+// tagged enums, and the `field_identifier` / `variant_identifier` enums.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/token.hpp"
+#include "src/de/parameters.hpp"
+#include "src/fragment.hpp"
+#include "src/internals/ast.hpp"
+#include "src/internals/name.hpp"
+
+namespace korvo::de {
+
+struct FieldWithAliases {
+  platform::TokenNode ident;
+  // Borrowed from the attribute record; ordered bytewise.
+  const std::set<internals::name::Name>* aliases;
+};
+
+// `enum __Field { … }`, its visitor and its `Deserialize` impl.
+fragment::Fragment deserialize_generated_identifier(
+    const std::vector<FieldWithAliases>& fields, bool has_flatten, bool is_variant,
+    std::optional<platform::TokenList> ignore_variant,
+    std::optional<platform::TokenList> fallthrough);
+
+// The identifier of a braced body, printed as statements.
+platform::TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fields,
+                                                 const internals::attr::Container& attrs,
+                                                 bool has_flatten);
+
+// The body of `deserialize` for a `field_identifier` / `variant_identifier` enum.
+fragment::Fragment deserialize_custom_identifier(const Parameters& params,
+                                                 std::span<const internals::ast::Variant> variants,
+                                                 const internals::attr::Container& attrs);
+
+// The visitor methods (no final expression) of an identifier visitor.
+fragment::Fragment deserialize_identifier(const platform::TokenList& this_value,
+                                          const std::vector<FieldWithAliases>& fields,
+                                          bool is_variant,
+                                          std::optional<platform::TokenList> fallthrough,
+                                          std::optional<platform::TokenList> fallthrough_borrowed,
+                                          bool collect_other_fields, const std::string* expecting);
+
+}  // namespace korvo::de

@@ -1,0 +1,85 @@
+// Unit, tuple, newtype and braced struct bodies, and the tuple and struct
+// variant bodies the enum generators use.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "platform/token.hpp"
+#include "src/de/parameters.hpp"
+#include "src/fragment.hpp"
+#include "src/internals/ast.hpp"
+
+namespace korvo::de {
+
+fragment::Fragment deserialize_unit_struct(const Parameters& params,
+                                           const internals::attr::Container& attrs);
+
+// What a tuple body is generated for.
+struct TupleBodyKind {
+  enum class Kind : uint8_t { Plain, ExternallyTaggedVariant, UntaggedVariant };
+  Kind kind = Kind::Plain;
+  const platform::TokenNode* variant = nullptr;  // the variant kinds
+  platform::TokenList deserializer;              // UntaggedVariant
+
+  static TupleBodyKind plain() { return {}; }
+  static TupleBodyKind externally_tagged_variant(const platform::TokenNode& variant) {
+    return {Kind::ExternallyTaggedVariant, &variant, {}};
+  }
+  static TupleBodyKind untagged_variant(const platform::TokenNode& variant,
+                                        platform::TokenList deserializer) {
+    return {Kind::UntaggedVariant, &variant, std::move(deserializer)};
+  }
+};
+
+// What a braced body is generated for.
+struct StructBodyKind {
+  enum class Kind : uint8_t {
+    Plain,
+    ExternallyTaggedVariant,
+    InternallyTaggedVariant,
+    UntaggedVariant
+  };
+  Kind kind = Kind::Plain;
+  const platform::TokenNode* variant = nullptr;  // the variant kinds
+  platform::TokenList deserializer;              // InternallyTagged, Untagged
+
+  static StructBodyKind plain() { return {}; }
+  static StructBodyKind externally_tagged_variant(const platform::TokenNode& variant) {
+    return {Kind::ExternallyTaggedVariant, &variant, {}};
+  }
+  static StructBodyKind internally_tagged_variant(const platform::TokenNode& variant,
+                                                  platform::TokenList deserializer) {
+    return {Kind::InternallyTaggedVariant, &variant, std::move(deserializer)};
+  }
+  static StructBodyKind untagged_variant(const platform::TokenNode& variant,
+                                         platform::TokenList deserializer) {
+    return {Kind::UntaggedVariant, &variant, std::move(deserializer)};
+  }
+};
+
+// `fields` holds every field of the body, skipped ones included.
+fragment::Fragment deserialize_tuple(const Parameters& params,
+                                     std::span<const internals::ast::Field> fields,
+                                     const internals::attr::Container& attrs, TupleBodyKind kind);
+
+// The `visit_newtype_struct` method.
+platform::TokenList deserialize_newtype_struct(const platform::TokenList& type_path,
+                                               const Parameters& params,
+                                               const internals::ast::Field& field);
+
+fragment::Fragment deserialize_seq(const platform::TokenList& type_path, const Parameters& params,
+                                   std::span<const internals::ast::Field> fields, bool is_struct,
+                                   const internals::attr::Container& attrs,
+                                   std::string_view expecting);
+
+fragment::Fragment deserialize_struct(const Parameters& params,
+                                      std::span<const internals::ast::Field> fields,
+                                      const internals::attr::Container& attrs, StructBodyKind kind);
+
+fragment::Fragment deserialize_map(const platform::TokenList& struct_path, const Parameters& params,
+                                   std::span<const internals::ast::Field> fields,
+                                   const internals::attr::Container& attrs, bool has_flatten);
+
+}  // namespace korvo::de

@@ -1,0 +1,26 @@
+// The templates every Deserialize generator that declares a visitor type
+// builds it from.
+#pragma once
+
+#include <string_view>
+
+#include "platform/token.hpp"
+#include "src/de/parameters.hpp"
+
+namespace korvo::de {
+
+// `#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { marker, lifetime }`
+platform::TokenList visitor_decl(const Parameters& params, std::string_view name);
+// `#[automatically_derived] impl … _korvo::de::Visitor<«delife»> for «name» … { type Value = …;
+// «methods» }`
+platform::TokenList visitor_impl(const Parameters& params, std::string_view name,
+                                 platform::TokenList methods);
+// The declaration followed by the impl.
+platform::TokenList visitor_skeleton(const Parameters& params, std::string_view name,
+                                     platform::TokenList methods);
+// `«name» { marker: …, lifetime: …, }`, the expression that creates the visitor.
+platform::TokenList visitor_value(const Parameters& params, std::string_view name);
+// `fn expecting(&self, __formatter: …) -> … { … write_str(__formatter, «expecting») }`
+platform::TokenList expecting_method(std::string_view expecting);
+
+}  // namespace korvo::de
