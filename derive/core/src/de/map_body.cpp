@@ -1,0 +1,161 @@
+// The statements of `visit_map`: one slot per field filled by key, unknown
+// keys skipped, rejected or buffered for the flattened fields.
+#include <utility>
+#include <vector>
+
+#include "platform/template.hpp"
+#include "src/de/fields.hpp"
+#include "src/de/struct_parts.hpp"
+#include "src/de/structs.hpp"
+
+namespace korvo::de {
+
+using internals::ast::Field;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+bool is_identified(const Field& field) {
+  return !field.attrs.skip_deserializing() && !field.attrs.flatten();
+}
+
+bool is_flattened(const Field& field) {
+  return !field.attrs.skip_deserializing() && field.attrs.flatten();
+}
+
+// The value of the field under the key just read.
+TokenList next_value(const Parameters& params, const Field& field) {
+  static const TokenTemplate k_head{"_korvo::de::MapAccess::next_value::<«ty»>"};
+  static const TokenTemplate k_call{"«head»(&mut __map)?"};
+  static const TokenTemplate k_with{
+      "{ «wrapper» match _korvo::de::MapAccess::next_value::<«wrapper_ty»>(&mut __map) { "
+      "_korvo::__private::Ok(__wrapper) => __wrapper.value, _korvo::__private::Err(__err) => { "
+      "return _korvo::__private::Err(__err); } } }"};
+
+  if (const auto* path = field.attrs.deserialize_with()) {
+    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
+    return k_with.expand(
+        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
+  }
+  TokenList head =
+      k_head.expand({{"ty", platform::to_tokens(field.ty)}}, struct_parts::span_of(field.syntax));
+  return k_call.expand({{"head", std::move(head)}});
+}
+
+TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name) {
+  static const TokenTemplate k_arm{
+      "__Field::«name» => { if _korvo::__private::Option::is_some(&«name») { return "
+      "_korvo::__private::Err(<__A::Error as _korvo::de::Error>::duplicate_field(«key_name»)); "
+      "} «name» = _korvo::__private::Some(«read»); }"};
+  return k_arm.expand({{"name", name},
+                       {"key_name", platform::to_tokens(field.attrs.name().deserialize_name())},
+                       {"read", next_value(params, field)}});
+}
+
+// What a key that names no field does.
+TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
+  static const TokenTemplate k_collect{
+      "__Field::__other(__name) => { __collect.push(_korvo::__private::Some((__name, "
+      "_korvo::de::MapAccess::next_value(&mut __map)?))); }"};
+  static const TokenTemplate k_ignore{
+      "_ => { let _ = _korvo::de::MapAccess::next_value::<_korvo::de::IgnoredAny>(&mut "
+      "__map)?; }"};
+  if (flatten) return k_collect.expand({});
+  if (attrs.deny_unknown_fields()) return {};
+  return k_ignore.expand({});
+}
+
+TokenList key_loop(std::span<const Field> fields, const internals::attr::Container& attrs,
+                   TokenList arms) {
+  static const TokenTemplate k_impossible{
+      "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
+      "|__impossible| match __impossible {});"};
+  static const TokenTemplate k_while{
+      "while let _korvo::__private::Some(__key) = "
+      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «arms» } }"};
+  bool all_skipped = true;
+  for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
+  // `__Field` has no variant then: the key can only be an error.
+  if (attrs.deny_unknown_fields() && all_skipped) return k_impossible.expand({});
+  return k_while.expand({{"arms", std::move(arms)}});
+}
+
+TokenList flattened_read(const Field& field, const TokenList& name) {
+  static const TokenTemplate k_read{
+      "let «name»: «ty» = «func»(_korvo::__private::de::FlatMapDeserializer(&mut __collect, "
+      "_korvo::__private::PhantomData))?;"};
+  static const TokenTemplate k_deserialize{"_korvo::de::Deserialize::deserialize"};
+  const auto* path = field.attrs.deserialize_with();
+  TokenList func = path != nullptr ? platform::to_tokens(*path)
+                                   : k_deserialize.expand({}, struct_parts::span_of(field.syntax));
+  return k_read.expand(
+      {{"name", name}, {"ty", platform::to_tokens(field.ty)}, {"func", std::move(func)}});
+}
+
+}  // namespace
+
+fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameters& params,
+                                   std::span<const Field> fields,
+                                   const internals::attr::Container& attrs, bool has_flatten) {
+  static const TokenTemplate k_slot{
+      "let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"};
+  static const TokenTemplate k_collect{
+      "let mut __collect = _korvo::__private::Vec::<_korvo::__private::Option<("
+      "_korvo::__private::de::Content, _korvo::__private::de::Content)>>::new();"};
+  static const TokenTemplate k_take{
+      "let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
+      "_korvo::__private::None => «missing» };"};
+  static const TokenTemplate k_unknown_check{
+      "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
+      "__collect.into_iter().filter(_korvo::__private::Option::is_some).next() { if let "
+      "_korvo::__private::Some(__key) = __key.as_str() { return "
+      "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unknown field `{}`\", "
+      "&__key))); } else { return "
+      "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
+      "key\"))); } }"};
+  static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
+  static const TokenTemplate k_body{
+      "«slots» «collect» «key_loop» «default» «take» «flattened» «unknown_check» "
+      "_korvo::__private::Ok(«value»)"};
+
+  TokenList slots;
+  TokenList arms;
+  TokenList take;
+  TokenList flattened;
+  std::vector<TokenList> members;
+  std::vector<TokenList> inits;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    TokenList name{field_i(i)};
+    members.push_back(platform::to_tokens(field.member));
+    if (is_identified(field)) {
+      slots.append(k_slot.expand({{"name", name}, {"ty", platform::to_tokens(field.ty)}}));
+      arms.append(key_arm(params, field, name));
+      take.append(k_take.expand(
+          {{"name", name}, {"missing", fragment::Match(expr_is_missing(field, attrs))}}));
+      inits.push_back(std::move(name));
+    } else if (is_flattened(field)) {
+      flattened.append(flattened_read(field, name));
+      inits.push_back(std::move(name));
+    } else {
+      inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
+    }
+  }
+  arms.append(other_arm(attrs, has_flatten));
+
+  TokenList value = k_value.expand(
+      {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});
+  return fragment::Fragment::Block(k_body.expand(
+      {{"slots", std::move(slots)},
+       {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
+       {"key_loop", key_loop(fields, attrs, std::move(arms))},
+       {"default", struct_parts::let_default(attrs)},
+       {"take", std::move(take)},
+       {"flattened", std::move(flattened)},
+       {"unknown_check",
+        has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
+       {"value", struct_parts::into_this_type(params, std::move(value))}}));
+}
+
+}  // namespace korvo::de

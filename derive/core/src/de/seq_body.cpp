@@ -1,0 +1,92 @@
+// The statements of `visit_seq`: the fields read one element after another.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/template.hpp"
+#include "src/de/fields.hpp"
+#include "src/de/struct_parts.hpp"
+#include "src/de/structs.hpp"
+
+namespace korvo::de {
+
+using internals::ast::Field;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+std::string seq_expecting(const internals::attr::Container& attrs, std::string_view expecting,
+                          uint64_t count) {
+  if (const std::string* text = attrs.expecting()) return *text;
+  std::string out(expecting);
+  if (count == 1) return out + " with 1 element";
+  return out + " with " + std::to_string(count) + " elements";
+}
+
+// The expression that yields the next element as an option.
+TokenList next_element(const Parameters& params, const Field& field) {
+  static const TokenTemplate k_head{"_korvo::de::SeqAccess::next_element::<«field_ty»>"};
+  static const TokenTemplate k_call{"«head»(&mut __seq)?"};
+  static const TokenTemplate k_with{
+      "{ «wrapper» _korvo::__private::Option::map(_korvo::de::SeqAccess::next_element::"
+      "<«wrapper_ty»>(&mut __seq)?, |__wrap| __wrap.value) }"};
+
+  if (const auto* path = field.attrs.deserialize_with()) {
+    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
+    return k_with.expand(
+        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
+  }
+  TokenList head = k_head.expand({{"field_ty", platform::to_tokens(field.ty)}},
+                                 struct_parts::span_of(field.syntax));
+  return k_call.expand({{"head", std::move(head)}});
+}
+
+}  // namespace
+
+fragment::Fragment deserialize_seq(const TokenList& type_path, const Parameters& params,
+                                   std::span<const Field> fields, bool is_struct,
+                                   const internals::attr::Container& attrs,
+                                   std::string_view expecting) {
+  static const TokenTemplate k_skipped{"let «var» = «missing»;"};
+  static const TokenTemplate k_read{
+      "let «var» = match «visit» { _korvo::__private::Some(__value) => __value, "
+      "_korvo::__private::None => «missing_seq», };"};
+  static const TokenTemplate k_struct{"«type_path» { «( «member»: «var» ),*» }"};
+  static const TokenTemplate k_tuple{"«type_path»(«( «var» ),*»)"};
+  static const TokenTemplate k_body{"«let_default» «stmts» _korvo::__private::Ok(«result»)"};
+
+  const std::string text = seq_expecting(attrs, expecting, struct_parts::count_read(fields));
+  TokenList stmts;
+  std::vector<TokenList> members;
+  std::vector<TokenList> vars;
+  uint64_t index = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& field = fields[i];
+    TokenList var{field_i(i)};
+    if (field.attrs.skip_deserializing()) {
+      stmts.append(k_skipped.expand(
+          {{"var", var}, {"missing", fragment::Expr(expr_is_missing(field, attrs))}}));
+    } else {
+      stmts.append(
+          k_read.expand({{"var", var},
+                         {"visit", next_element(params, field)},
+                         {"missing_seq", expr_is_missing_seq(index, field, attrs, text)}}));
+      ++index;
+    }
+    members.push_back(platform::to_tokens(field.member));
+    vars.push_back(std::move(var));
+  }
+
+  TokenList result = is_struct
+                         ? k_struct.expand({{"type_path", type_path},
+                                            {"member", std::move(members)},
+                                            {"var", std::move(vars)}})
+                         : k_tuple.expand({{"type_path", type_path}, {"var", std::move(vars)}});
+  return fragment::Fragment::Block(
+      k_body.expand({{"let_default", struct_parts::let_default(attrs)},
+                     {"stmts", std::move(stmts)},
+                     {"result", struct_parts::into_this_type(params, std::move(result))}}));
+}
+
+}  // namespace korvo::de

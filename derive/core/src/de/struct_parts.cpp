@@ -1,0 +1,62 @@
+#include "src/de/struct_parts.hpp"
+
+#include <utility>
+
+#include "platform/template.hpp"
+
+namespace korvo::de::struct_parts {
+
+using platform::TokenList;
+using platform::TokenTemplate;
+
+TokenList type_name_literal(const internals::attr::Container& attrs) {
+  return platform::to_tokens(attrs.name().deserialize_name());
+}
+
+TokenList construct_path(const Parameters& params) {
+  if (params.has_getter) return TokenList{params.local};
+  return platform::to_tokens(params.this_value);
+}
+
+TokenList type_path(const Parameters& params, const platform::TokenNode* variant) {
+  static const TokenTemplate k_variant{"«construct»::«variant»"};
+  if (variant == nullptr) return construct_path(params);
+  return k_variant.expand({{"construct", construct_path(params)}, {"variant", *variant}});
+}
+
+std::string expecting_or(const internals::attr::Container& attrs, std::string fallback) {
+  if (const std::string* text = attrs.expecting()) return *text;
+  return fallback;
+}
+
+TokenList let_default(const internals::attr::Container& attrs) {
+  static const TokenTemplate k_plain{
+      "let __default: Self::Value = _korvo::__private::Default::default();"};
+  static const TokenTemplate k_path{"let __default: Self::Value = «path»();"};
+  const internals::attr::Default& def = attrs.default_();
+  if (const auto* path = def.path()) {
+    return k_path.expand({{"path", platform::to_tokens(*path)}}, span_of(*path));
+  }
+  if (def.is_default()) return k_plain.expand({});
+  return {};
+}
+
+TokenList into_this_type(const Parameters& params, TokenList value) {
+  static const TokenTemplate k_into{
+      "_korvo::__private::Into::<«this_type» «ty_generics»>::into(«value»)"};
+  if (!params.has_getter) return value;
+  return k_into.expand(
+      {{"this_type", platform::to_tokens(params.this_type)},
+       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})},
+       {"value", std::move(value)}});
+}
+
+uint64_t count_read(std::span<const internals::ast::Field> fields) {
+  uint64_t count = 0;
+  for (const auto& field : fields) {
+    if (!field.attrs.skip_deserializing()) ++count;
+  }
+  return count;
+}
+
+}  // namespace korvo::de::struct_parts

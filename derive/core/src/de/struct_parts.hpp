@@ -1,0 +1,47 @@
+// Pieces the struct, tuple, sequence and map bodies share: where a field's
+// spanned tokens point, the path a body builds its value through, and the
+// container-default and remote-conversion wrappers around that value.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/printer.hpp"
+#include "platform/token.hpp"
+#include "src/de/parameters.hpp"
+#include "src/internals/ast.hpp"
+
+namespace korvo::de::struct_parts {
+
+// The span of the first token `node` prints as; the call site when it prints
+// nothing.
+template <class Node>
+platform::SourceSpan span_of(const Node& node) {
+  platform::TokenList tokens = platform::to_tokens(node);
+  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
+}
+
+// The container's deserialize name as a string literal with its span.
+platform::TokenList type_name_literal(const internals::attr::Container& attrs);
+
+// The local identifier when a getter makes the value go through `Into`,
+// else the value path.
+platform::TokenList construct_path(const Parameters& params);
+
+// `«construct»::«variant»`, or the construct path alone without a variant.
+platform::TokenList type_path(const Parameters& params, const platform::TokenNode* variant);
+
+// The container's `expecting` text, else `fallback`.
+std::string expecting_or(const internals::attr::Container& attrs, std::string fallback);
+
+// `let __default: Self::Value = …;` for a container default; empty without one.
+platform::TokenList let_default(const internals::attr::Container& attrs);
+
+// `value` converted to the remote type when the container has a getter.
+platform::TokenList into_this_type(const Parameters& params, platform::TokenList value);
+
+// The number of fields read from the input.
+uint64_t count_read(std::span<const internals::ast::Field> fields);
+
+}  // namespace korvo::de::struct_parts

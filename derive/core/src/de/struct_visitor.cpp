@@ -1,0 +1,147 @@
+// Braced bodies: braced structs and struct variants, read from a sequence or
+// a map.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/internal_error.hpp"
+#include "platform/template.hpp"
+#include "src/de/fields.hpp"
+#include "src/de/identifier.hpp"
+#include "src/de/struct_parts.hpp"
+#include "src/de/structs.hpp"
+#include "src/de/visitor.hpp"
+
+namespace korvo::de {
+
+using internals::ast::Field;
+using platform::TokenList;
+using platform::TokenTemplate;
+using Kind = StructBodyKind::Kind;
+
+namespace {
+
+std::string default_struct_expecting(const Parameters& params, const StructBodyKind& kind) {
+  if (kind.kind == Kind::Plain) return "struct " + params.type_name();
+  return "struct variant " + params.type_name() + "::" + kind.variant->text;
+}
+
+// Every field read by name: neither skipped nor flattened.
+std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
+  std::vector<FieldWithAliases> out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const auto& attrs = fields[i].attrs;
+    if (attrs.skip_deserializing() || attrs.flatten()) continue;
+    out.push_back(FieldWithAliases{field_i(i), &attrs.aliases()});
+  }
+  return out;
+}
+
+TokenList fields_const(const std::vector<FieldWithAliases>& fields) {
+  static const TokenTemplate k_const{
+      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«( «name» ),*»];"};
+  std::vector<TokenList> names;
+  for (const auto& field : fields) {
+    for (const auto& name : *field.aliases) names.push_back(platform::to_tokens(name));
+  }
+  return k_const.expand({{"name", std::move(names)}});
+}
+
+// Lets a variant access drive the visitor as a map.
+TokenList visitor_seed(const Parameters& params) {
+  static const TokenTemplate k_seed{
+      "#[automatically_derived] impl «de_impl_generics» _korvo::de::DeserializeSeed<«delife»> "
+      "for __Visitor «de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; "
+      "fn deserialize<__D>(self, __deserializer: __D) -> "
+      "_korvo::__private::Result<Self::Value, __D::Error> where __D: "
+      "_korvo::Deserializer<«delife»>, { _korvo::Deserializer::deserialize_map(__deserializer, "
+      "self) } }"};
+  SplitGenerics split = split_with_de_lifetime(params);
+  return k_seed.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+                        {"delife", delife(params)},
+                        {"de_ty_generics", std::move(split.de_ty_generics)},
+                        {"where_clause", std::move(split.where_clause)},
+                        {"this_type", platform::to_tokens(params.this_type)},
+                        {"ty_generics", std::move(split.ty_generics)}});
+}
+
+TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,
+                          const internals::attr::Container& attrs, TokenList visitor) {
+  static const TokenTemplate k_struct{
+      "_korvo::Deserializer::deserialize_struct(__deserializer, «type_name», FIELDS, "
+      "«visitor»)"};
+  static const TokenTemplate k_map{
+      "_korvo::Deserializer::deserialize_map(__deserializer, «visitor»)"};
+  static const TokenTemplate k_variant{
+      "_korvo::de::VariantAccess::struct_variant(__variant, FIELDS, «visitor»)"};
+  static const TokenTemplate k_variant_seed{
+      "_korvo::de::VariantAccess::newtype_variant_seed(__variant, «visitor»)"};
+  static const TokenTemplate k_any{
+      "_korvo::Deserializer::deserialize_any(«deserializer», «visitor»)"};
+
+  switch (kind.kind) {
+    case Kind::Plain:
+      if (flatten) return k_map.expand({{"visitor", std::move(visitor)}});
+      return k_struct.expand(
+          {{"type_name", struct_parts::type_name_literal(attrs)}, {"visitor", std::move(visitor)}});
+    case Kind::ExternallyTaggedVariant:
+      return (flatten ? k_variant_seed : k_variant).expand({{"visitor", std::move(visitor)}});
+    case Kind::InternallyTaggedVariant:
+    case Kind::UntaggedVariant:
+      return k_any.expand({{"deserializer", kind.deserializer}, {"visitor", std::move(visitor)}});
+  }
+  throw platform::InternalError("unknown struct body kind");
+}
+
+}  // namespace
+
+fragment::Fragment deserialize_struct(const Parameters& params, std::span<const Field> fields,
+                                      const internals::attr::Container& attrs,
+                                      StructBodyKind kind) {
+  static const TokenTemplate k_visit_seq{
+      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
+  static const TokenTemplate k_visit_map{
+      "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::MapAccess<«delife»>, { «body» }"};
+  static const TokenTemplate k_mut_seq{"mut __seq"};
+  static const TokenTemplate k_body{
+      "«field_identifier» «skeleton» «seed» «fields_const» «dispatch»"};
+
+  const bool is_plain = kind.kind == Kind::Plain;
+  TokenList type_path = struct_parts::type_path(params, is_plain ? nullptr : kind.variant);
+  const std::string expecting =
+      struct_parts::expecting_or(attrs, default_struct_expecting(params, kind));
+  const std::vector<FieldWithAliases> identified = identified_fields(fields);
+  const bool flatten = has_flatten(fields);
+  TokenList field_identifier = deserialize_field_identifier(identified, attrs, flatten);
+
+  TokenList methods = expecting_method(expecting);
+  if (kind.kind != Kind::UntaggedVariant && !flatten) {
+    TokenList seq_param =
+        identified.empty() ? TokenList{platform::make_ident("_")} : k_mut_seq.expand({});
+    methods.append(k_visit_seq.expand(
+        {{"seq_param", std::move(seq_param)},
+         {"delife", delife(params)},
+         {"body",
+          fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))}}));
+  }
+  methods.append(k_visit_map.expand(
+      {{"delife", delife(params)},
+       {"body", fragment::Stmts(deserialize_map(type_path, params, fields, attrs, flatten))}}));
+
+  TokenList seed;
+  if (kind.kind == Kind::ExternallyTaggedVariant && flatten) seed = visitor_seed(params);
+  TokenList names = flatten ? TokenList{} : fields_const(identified);
+  TokenList dispatch = struct_dispatch(kind, flatten, attrs, visitor_value(params, "__Visitor"));
+  return fragment::Fragment::Block(
+      k_body.expand({{"field_identifier", std::move(field_identifier)},
+                     {"skeleton", visitor_skeleton(params, "__Visitor", std::move(methods))},
+                     {"seed", std::move(seed)},
+                     {"fields_const", std::move(names)},
+                     {"dispatch", std::move(dispatch)}}));
+}
+
+}  // namespace korvo::de

@@ -1,0 +1,129 @@
+// Bodies with unnamed fields: tuple and newtype structs, and tuple variants.
+#include <string>
+#include <utility>
+
+#include "platform/internal_error.hpp"
+#include "platform/template.hpp"
+#include "src/de/fields.hpp"
+#include "src/de/struct_parts.hpp"
+#include "src/de/structs.hpp"
+#include "src/de/visitor.hpp"
+
+namespace korvo::de {
+
+using internals::ast::Field;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+std::string default_tuple_expecting(const Parameters& params, const TupleBodyKind& kind) {
+  if (kind.kind == TupleBodyKind::Kind::Plain) return "tuple struct " + params.type_name();
+  return "tuple variant " + params.type_name() + "::" + kind.variant->text;
+}
+
+TokenList tuple_dispatch(const TupleBodyKind& kind, size_t field_count, uint64_t count,
+                         const internals::attr::Container& attrs, TokenList visitor) {
+  static const TokenTemplate k_newtype{
+      "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, «type_name», "
+      "«visitor»)"};
+  static const TokenTemplate k_tuple_struct{
+      "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, «type_name», «count», "
+      "«visitor»)"};
+  static const TokenTemplate k_variant{
+      "_korvo::de::VariantAccess::tuple_variant(__variant, «count», «visitor»)"};
+  static const TokenTemplate k_untagged{
+      "_korvo::Deserializer::deserialize_tuple(«deserializer», «count», «visitor»)"};
+
+  TokenList count_lit{platform::make_int_literal(count, "usize")};
+  switch (kind.kind) {
+    case TupleBodyKind::Kind::Plain:
+      if (field_count == 1) {
+        return k_newtype.expand({{"type_name", struct_parts::type_name_literal(attrs)},
+                                 {"visitor", std::move(visitor)}});
+      }
+      return k_tuple_struct.expand({{"type_name", struct_parts::type_name_literal(attrs)},
+                                    {"count", std::move(count_lit)},
+                                    {"visitor", std::move(visitor)}});
+    case TupleBodyKind::Kind::ExternallyTaggedVariant:
+      return k_variant.expand({{"count", std::move(count_lit)}, {"visitor", std::move(visitor)}});
+    case TupleBodyKind::Kind::UntaggedVariant:
+      return k_untagged.expand({{"deserializer", kind.deserializer},
+                                {"count", std::move(count_lit)},
+                                {"visitor", std::move(visitor)}});
+  }
+  throw platform::InternalError("unknown tuple body kind");
+}
+
+}  // namespace
+
+fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const Field> fields,
+                                     const internals::attr::Container& attrs, TupleBodyKind kind) {
+  static const TokenTemplate k_visit_seq{
+      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
+  static const TokenTemplate k_mut_seq{"mut __seq"};
+  static const TokenTemplate k_body{"«skeleton» «dispatch»"};
+
+  if (has_flatten(fields)) {
+    throw platform::InternalError("tuples and tuple variants cannot have flatten fields");
+  }
+  const uint64_t count = struct_parts::count_read(fields);
+  const bool is_plain = kind.kind == TupleBodyKind::Kind::Plain;
+  TokenList type_path = struct_parts::type_path(params, is_plain ? nullptr : kind.variant);
+  const std::string expecting =
+      struct_parts::expecting_or(attrs, default_tuple_expecting(params, kind));
+
+  TokenList methods = expecting_method(expecting);
+  if (is_plain && fields.size() == 1) {
+    methods.append(deserialize_newtype_struct(type_path, params, fields.front()));
+  }
+  TokenList seq_param = count == 0 ? TokenList{platform::make_ident("_")} : k_mut_seq.expand({});
+  methods.append(k_visit_seq.expand(
+      {{"seq_param", std::move(seq_param)},
+       {"delife", delife(params)},
+       {"body",
+        fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))}}));
+
+  TokenList dispatch =
+      tuple_dispatch(kind, fields.size(), count, attrs, visitor_value(params, "__Visitor"));
+  return fragment::Fragment::Block(
+      k_body.expand({{"skeleton", visitor_skeleton(params, "__Visitor", std::move(methods))},
+                     {"dispatch", std::move(dispatch)}}));
+}
+
+TokenList deserialize_newtype_struct(const TokenList& type_path, const Parameters& params,
+                                     const Field& field) {
+  static const TokenTemplate k_method{
+      "#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
+      "_korvo::__private::Result<Self::Value, __E::Error> where __E: "
+      "_korvo::Deserializer<«delife»>, { let __field0: «field_ty» = «value»; "
+      "_korvo::__private::Ok(«result») }"};
+  static const TokenTemplate k_deserialize{"<«field_ty» as _korvo::Deserialize>::deserialize"};
+  static const TokenTemplate k_result{"«type_path»(__field0)"};
+
+  TokenList field_ty = platform::to_tokens(field.ty);
+  TokenList value;
+  platform::SourceSpan call_span = platform::SourceSpan::call_site();
+  if (const auto* path = field.attrs.deserialize_with()) {
+    value = platform::to_tokens(*path);
+    call_span = struct_parts::span_of(*path);
+  } else {
+    value = k_deserialize.expand({{"field_ty", field_ty}}, struct_parts::span_of(field.syntax));
+  }
+  // `(__e)?`: the argument stays at the call site while the parentheses and
+  // the `?` follow the function they apply.
+  value.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis,
+                                       TokenList{platform::make_ident("__e")}, call_span));
+  value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, call_span));
+
+  TokenList result =
+      struct_parts::into_this_type(params, k_result.expand({{"type_path", type_path}}));
+  return k_method.expand({{"delife", delife(params)},
+                          {"field_ty", std::move(field_ty)},
+                          {"value", std::move(value)},
+                          {"result", std::move(result)}});
+}
+
+}  // namespace korvo::de
