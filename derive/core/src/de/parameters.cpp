@@ -1,54 +1,154 @@
-// Placeholder until this generator is written: every entry fails loudly.
 #include "src/de/parameters.hpp"
 
+#include <set>
+
 #include "platform/internal_error.hpp"
+#include "platform/parser.hpp"
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+#include "src/bound.hpp"
+#include "src/this.hpp"
 
 namespace korvo::de {
 
-platform::LifetimeSyntax BorrowedLifetimes::de_lifetime() const {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+using platform::GenericParamSyntax;
+using platform::GenericsSyntax;
+using platform::LifetimeParamSyntax;
+using platform::LifetimeSyntax;
+using platform::TokenList;
+
+namespace {
+
+// `param` first, then the parameters of `generics`, with plain call-site
+// commas between them and none after the last.
+GenericsSyntax with_first_param(const GenericsSyntax& generics, GenericParamSyntax param) {
+  GenericsSyntax out;
+  out.lt = generics.lt ? *generics.lt : platform::make_punct('<');
+  out.gt = generics.gt ? *generics.gt : platform::make_punct('>');
+  out.where_clause = generics.where_clause;
+  out.params.push(std::move(param));
+  for (const GenericParamSyntax& existing : generics.params) out.params.push(existing);
+  return out;
 }
 
-std::optional<platform::LifetimeParamSyntax> BorrowedLifetimes::de_lifetime_param() const {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+platform::PathSyntax parse_bound_path(const TokenList& tokens) {
+  auto path = platform::parse_path(tokens);
+  platform::internal_assert(path.ok(), "generated bound path does not parse");
+  return std::move(path).value();
 }
 
-BorrowedLifetimes borrowed_lifetimes(const internals::ast::Container&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+}  // namespace
+
+LifetimeSyntax BorrowedLifetimes::de_lifetime() const {
+  return LifetimeSyntax::make(is_static_ ? "static" : "de");
 }
 
-platform::GenericsSyntax build_generics(const internals::ast::Container&,
-                                        const BorrowedLifetimes&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+std::optional<LifetimeParamSyntax> BorrowedLifetimes::de_lifetime_param() const {
+  if (is_static_) return std::nullopt;
+  LifetimeParamSyntax param;
+  param.lifetime = LifetimeSyntax::make("de");
+  if (!lifetimes_.empty()) param.colon = platform::make_punct(':');
+  for (const LifetimeSyntax& lifetime : lifetimes_) param.bounds.push(lifetime, "+");
+  return param;
 }
 
-bool needs_deserialize_bound(const internals::attr::Field&, const internals::attr::Variant*) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+BorrowedLifetimes borrowed_lifetimes(const internals::ast::Container& cont) {
+  // Ordered by name; the first occurrence in field order keeps its span.
+  std::set<LifetimeSyntax> lifetimes;
+  for (const internals::ast::Field* field : cont.data.all_fields()) {
+    if (field->attrs.skip_deserializing()) continue;
+    for (const LifetimeSyntax& lifetime : field->attrs.borrowed_lifetimes()) {
+      lifetimes.insert(lifetime);
+    }
+  }
+  for (const LifetimeSyntax& lifetime : lifetimes) {
+    if (lifetime.name() == "static") return BorrowedLifetimes::static_();
+  }
+  return BorrowedLifetimes::borrowed({lifetimes.begin(), lifetimes.end()});
 }
 
-bool requires_default(const internals::attr::Field&, const internals::attr::Variant*) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+GenericsSyntax build_generics(const internals::ast::Container& cont,
+                              const BorrowedLifetimes& borrowed) {
+  static const platform::TokenTemplate k_deserialize{"_korvo::Deserialize<«delife»>"};
+  static const platform::TokenTemplate k_default{"_korvo::__private::Default"};
+
+  GenericsSyntax generics = bound::without_defaults(cont.generics);
+  generics = bound::with_where_predicates_from_fields(
+      cont, generics, [](const internals::attr::Field& f) { return f.de_bound(); });
+  generics = bound::with_where_predicates_from_variants(
+      cont, generics, [](const internals::attr::Variant& v) { return v.de_bound(); });
+  if (const auto* predicates = cont.attrs.de_bound()) {
+    return bound::with_where_predicates(generics, *predicates);
+  }
+  const platform::PathSyntax default_path = parse_bound_path(k_default.expand({}));
+  if (cont.attrs.default_().is_default()) {
+    generics = bound::with_self_bound(cont, generics, default_path);
+  }
+  const platform::PathSyntax deserialize_path = parse_bound_path(
+      k_deserialize.expand({{"delife", platform::to_tokens(borrowed.de_lifetime())}}));
+  generics = bound::with_bound(cont, generics, needs_deserialize_bound, deserialize_path);
+  return bound::with_bound(cont, generics, requires_default, default_path);
 }
 
-Parameters Parameters::new_(const internals::ast::Container&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+bool needs_deserialize_bound(const internals::attr::Field& field,
+                             const internals::attr::Variant* variant) {
+  bool field_needs = !field.skip_deserializing() && field.deserialize_with() == nullptr &&
+                     field.de_bound() == nullptr;
+  if (variant == nullptr) return field_needs;
+  return field_needs && !variant->skip_deserializing() && variant->deserialize_with() == nullptr &&
+         variant->de_bound() == nullptr;
+}
+
+bool requires_default(const internals::attr::Field& field, const internals::attr::Variant*) {
+  return field.default_().is_default();
+}
+
+Parameters Parameters::new_(const internals::ast::Container& cont) {
+  platform::TokenNode local = cont.ident;
+  platform::PathSyntax this_type = this_::this_type(cont);
+  platform::PathSyntax this_value = this_::this_value(cont);
+  BorrowedLifetimes borrowed = borrowed_lifetimes(cont);
+  GenericsSyntax generics = build_generics(cont, borrowed);
+  return Parameters{std::move(local),      std::move(this_type), std::move(this_value),
+                    std::move(generics),   std::move(borrowed),  cont.data.has_getter(),
+                    cont.attrs.is_packed()};
 }
 
 std::string Parameters::type_name() const {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+  platform::internal_assert(!this_type.segments.empty(), "type path without segments");
+  return this_type.segments.last().ident.text;
 }
 
-SplitGenerics split_with_de_lifetime(const Parameters&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+SplitGenerics split_with_de_lifetime(const Parameters& params) {
+  TokenList de_impl_generics;
+  if (auto param = params.borrowed.de_lifetime_param()) {
+    GenericsSyntax generics = with_first_param(params.generics, GenericParamSyntax{*param});
+    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{generics});
+  } else {
+    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{params.generics});
+  }
+  TokenList de_ty_generics;
+  de_type_generics_to_tokens(params.generics, params.borrowed, de_ty_generics);
+  TokenList where_clause;
+  if (params.generics.where_clause)
+    where_clause = platform::to_tokens(*params.generics.where_clause);
+  return SplitGenerics{std::move(de_impl_generics), std::move(de_ty_generics),
+                       platform::to_tokens(platform::TypeGenericsView{params.generics}),
+                       std::move(where_clause)};
 }
 
-void de_type_generics_to_tokens(platform::GenericsSyntax, const BorrowedLifetimes&,
-                                platform::TokenList&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+void de_type_generics_to_tokens(GenericsSyntax generics, const BorrowedLifetimes& borrowed,
+                                TokenList& out) {
+  if (!borrowed.is_static()) {
+    LifetimeParamSyntax plain;
+    plain.lifetime = LifetimeSyntax::make("de");
+    generics = with_first_param(generics, GenericParamSyntax{std::move(plain)});
+  }
+  platform::print(out, platform::TypeGenericsView{generics});
 }
 
-platform::TokenList delife(const Parameters&) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+TokenList delife(const Parameters& params) {
+  return platform::to_tokens(params.borrowed.de_lifetime());
 }
 
 }  // namespace korvo::de

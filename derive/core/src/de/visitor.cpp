@@ -1,28 +1,74 @@
-// Placeholder until this generator is written: every entry fails loudly.
 #include "src/de/visitor.hpp"
 
-#include "platform/internal_error.hpp"
+#include <utility>
+
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
 
 namespace korvo::de {
 
-platform::TokenList visitor_decl(const Parameters&, std::string_view) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+TokenList this_type_of(const Parameters& params) {
+  return platform::to_tokens(params.this_type);
 }
 
-platform::TokenList visitor_impl(const Parameters&, std::string_view, platform::TokenList) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+}  // namespace
+
+TokenList visitor_decl(const Parameters& params, std::string_view name) {
+  static const TokenTemplate k_decl{
+      "#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { "
+      "marker: _korvo::__private::PhantomData<«this_type» «ty_generics»>, "
+      "lifetime: _korvo::__private::PhantomData<&«delife» ()>, }"};
+  SplitGenerics split = split_with_de_lifetime(params);
+  return k_decl.expand({{"name", platform::make_ident(name)},
+                        {"de_impl_generics", std::move(split.de_impl_generics)},
+                        {"where_clause", std::move(split.where_clause)},
+                        {"this_type", this_type_of(params)},
+                        {"ty_generics", std::move(split.ty_generics)},
+                        {"delife", delife(params)}});
 }
 
-platform::TokenList visitor_skeleton(const Parameters&, std::string_view, platform::TokenList) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+TokenList visitor_impl(const Parameters& params, std::string_view name, TokenList methods) {
+  static const TokenTemplate k_impl{
+      "#[automatically_derived] impl «de_impl_generics» _korvo::de::Visitor<«delife»> for «name» "
+      "«de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; «methods» }"};
+  SplitGenerics split = split_with_de_lifetime(params);
+  return k_impl.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+                        {"delife", delife(params)},
+                        {"name", platform::make_ident(name)},
+                        {"de_ty_generics", std::move(split.de_ty_generics)},
+                        {"where_clause", std::move(split.where_clause)},
+                        {"this_type", this_type_of(params)},
+                        {"ty_generics", std::move(split.ty_generics)},
+                        {"methods", std::move(methods)}});
 }
 
-platform::TokenList visitor_value(const Parameters&, std::string_view) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+TokenList visitor_skeleton(const Parameters& params, std::string_view name, TokenList methods) {
+  TokenList out = visitor_decl(params, name);
+  out.append(visitor_impl(params, name, std::move(methods)));
+  return out;
 }
 
-platform::TokenList expecting_method(std::string_view) {
-  throw platform::InternalError("korvo: this Deserialize generator is not built yet");
+TokenList visitor_value(const Parameters& params, std::string_view name) {
+  static const TokenTemplate k_value{
+      "«name» { marker: _korvo::__private::PhantomData::<«this_type» «ty_generics»>, "
+      "lifetime: _korvo::__private::PhantomData, }"};
+  return k_value.expand(
+      {{"name", platform::make_ident(name)},
+       {"this_type", this_type_of(params)},
+       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})}});
+}
+
+TokenList expecting_method(std::string_view expecting) {
+  static const TokenTemplate k_expecting{
+      "fn expecting(&self, __formatter: &mut _korvo::__private::Formatter) -> "
+      "_korvo::__private::fmt::Result { _korvo::__private::Formatter::write_str(__formatter, "
+      "«expecting») }"};
+  return k_expecting.expand({{"expecting", platform::make_string_literal(expecting)}});
 }
 
 }  // namespace korvo::de
