@@ -1,0 +1,60 @@
+// Small helpers the enum generators share.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/printer.hpp"
+#include "platform/token.hpp"
+#include "src/de/enums.hpp"
+
+namespace korvo::de::enum_support {
+
+// The span of the first token `node` prints as; the call site when it prints
+// nothing.
+template <class Node>
+platform::SourceSpan first_span(const Node& node) {
+  platform::TokenList tokens = platform::to_tokens(node);
+  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
+}
+
+inline platform::TokenList string_literal(std::string_view text) {
+  return platform::TokenList{platform::make_string_literal(text)};
+}
+
+inline platform::TokenList join(std::vector<platform::TokenList> parts) {
+  platform::TokenList out;
+  for (auto& part : parts) out.append(std::move(part));
+  return out;
+}
+
+// `«this_value»::«variant»`
+platform::TokenList variant_path(const Parameters& params, const internals::ast::Variant& variant);
+
+// `__Field::__field«i»`, «i» the declaration index.
+platform::TokenList field_pattern(uint64_t index);
+
+// One `__Field::__field«i» => «body»` arm per variant read, each body read from
+// `deserializer`; `body` is called as body(variant, deserializer).
+template <class Body>
+std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
+  std::vector<platform::TokenList> arms;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    const auto& variant = variants[i];
+    if (variant.attrs.skip_deserializing()) continue;
+    platform::TokenList arm = field_pattern(i);
+    platform::append_punct(arm, "=>");
+    arm.append(fragment::Match(body(variant)));
+    arms.push_back(std::move(arm));
+  }
+  return arms;
+}
+
+// The deserializer expression `__deserializer`.
+inline platform::TokenList deserializer_ident() {
+  return platform::TokenList{platform::make_ident("__deserializer")};
+}
+
+}  // namespace korvo::de::enum_support
