@@ -10,6 +10,8 @@ use core::fmt::{self, Debug, Display};
 use core::marker::PhantomData;
 
 mod ignored_any;
+mod impls;
+pub mod value;
 
 pub use self::ignored_any::IgnoredAny;
 
@@ -313,6 +315,21 @@ pub trait Deserializer<'de>: Sized {
         /// Hint: the value will be thrown away.
         deserialize_ignored_any();
     }
+
+    /// Whether the format is meant to be read by people; types with a
+    /// compact and a readable form pick by it.
+    fn is_human_readable(&self) -> bool {
+        true
+    }
+}
+
+/// Turns a plain value into a [`Deserializer`] that hands it to a visitor,
+/// with `E` as the error type.
+pub trait IntoDeserializer<'de, E: Error> {
+    /// The deserializer produced.
+    type Deserializer: Deserializer<'de, Error = E>;
+    /// Wraps `self`.
+    fn into_deserializer(self) -> Self::Deserializer;
 }
 
 macro_rules! visit_widen {
@@ -596,6 +613,31 @@ pub trait MapAccess<'de> {
         V: Deserialize<'de>,
     {
         self.next_value_seed(PhantomData)
+    }
+
+    /// Reads the next key and its value with two seeds, or `None` at the end.
+    fn next_entry_seed<K, V>(
+        &mut self,
+        key: K,
+        value: V,
+    ) -> Result<Option<(K::Value, V::Value)>, Self::Error>
+    where
+        K: DeserializeSeed<'de>,
+        V: DeserializeSeed<'de>,
+    {
+        match self.next_key_seed(key)? {
+            Some(key) => Ok(Some((key, self.next_value_seed(value)?))),
+            None => Ok(None),
+        }
+    }
+
+    /// Reads the next key and its value, or `None` at the end.
+    fn next_entry<K, V>(&mut self) -> Result<Option<(K, V)>, Self::Error>
+    where
+        K: Deserialize<'de>,
+        V: Deserialize<'de>,
+    {
+        self.next_entry_seed(PhantomData, PhantomData)
     }
 
     /// The number of entries left, if known.

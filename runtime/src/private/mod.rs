@@ -1,6 +1,7 @@
 //! Items that only generated code names. Not a stable interface.
 
 mod content;
+pub mod de;
 pub mod ser;
 
 pub use core::clone::Clone;
