@@ -152,7 +152,7 @@ TEST(DeStructTest, ExpectingAndDispatchOfTheStructForms) {
   };
   for (const FormCase& c : cases) {
     TokenList body = x::body_of(c.item);
-    EXPECT_TRUE(same_tokens(x::method_body(body, "expecting"),
+    EXPECT_TRUE(same_tokens(x::method_body(x::after_field_identifier(body), "expecting"),
                             std::string("_korvo::__private::Formatter::write_str(__formatter, \"") +
                                 c.expecting + "\")"))
         << c.item;
@@ -246,7 +246,7 @@ TEST_F(StructVariantTest, EveryKindDispatchesThroughItsAccess) {
   for (const KindCase& c : cases) {
     const std::string label = "kind " + std::to_string(static_cast<int>(c.kind));
     TokenList out = body(make(c.kind));
-    EXPECT_TRUE(same_tokens(x::method_body(out, "expecting"),
+    EXPECT_TRUE(same_tokens(x::method_body(x::after_field_identifier(out), "expecting"),
                             "_korvo::__private::Formatter::write_str(__formatter, "
                             "\"struct variant Shape::Line\")"))
         << label;
@@ -288,16 +288,16 @@ TEST_F(StructVariantTest, FlattenedExternalVariantIsItsOwnSeed) {
                                                 -static_cast<long>(dispatch_len)),
                           seed));
 
-  // The other kinds have no seed.
+  // The other kinds have no seed, and with a flattened field no sequence form either.
   TokenList internal = body(make(StructBodyKind::Kind::InternallyTaggedVariant));
   EXPECT_FALSE(x::contains_ident(internal, "DeserializeSeed"));
-  EXPECT_TRUE(x::has_method(internal, "visit_seq"));
+  EXPECT_FALSE(x::has_method(internal, "visit_seq"));
 }
 
 TEST_F(StructVariantTest, RawVariantNameKeepsItsPrefixInTheExpectingText) {
   load("enum E { r#type { a: u8 } }");
   TokenList out = body(make(StructBodyKind::Kind::ExternallyTaggedVariant));
-  EXPECT_TRUE(same_tokens(x::method_body(out, "expecting"),
+  EXPECT_TRUE(same_tokens(x::method_body(x::after_field_identifier(out), "expecting"),
                           "_korvo::__private::Formatter::write_str(__formatter, "
                           "\"struct variant E::r#type\")"));
   EXPECT_TRUE(same_tokens(x::final_expr(x::method_body(out, "visit_seq")),

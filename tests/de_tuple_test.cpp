@@ -1,0 +1,274 @@
+// Tuple and newtype bodies and the sequence statements they share with
+// braced bodies.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "de_struct_expect.hpp"
+#include "src/de/parameters.hpp"
+#include "src/de/structs.hpp"
+#include "support/expansion.hpp"
+#include "support/model.hpp"
+
+namespace korvo::de {
+namespace {
+
+using korvo::testing::same_tokens;
+using platform::TokenList;
+namespace x = expect;
+
+struct Case {
+  const char* item;
+  std::string expected;
+};
+
+std::string visit_newtype(std::string_view ty, std::string_view value, std::string_view result) {
+  return "#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
+         "_korvo::__private::Result<Self::Value, __E::Error> where __E: "
+         "_korvo::Deserializer<'de>, { let __field0: " +
+         std::string(ty) + " = " + std::string(value) + "; _korvo::__private::Ok(" +
+         std::string(result) + ") } ";
+}
+
+// `struct S` with a `deserialize_with = "«path»"` field of type `ty`.
+std::string with_wrapper(std::string_view ty, std::string_view path) {
+  return "#[doc(hidden)] struct __DeserializeWith<'de> { value: " + std::string(ty) +
+         ", phantom: _korvo::__private::PhantomData<S>, lifetime: "
+         "_korvo::__private::PhantomData<&'de ()>, } #[automatically_derived] impl<'de> "
+         "_korvo::Deserialize<'de> for __DeserializeWith<'de> { fn "
+         "deserialize<__D>(__deserializer: "
+         "__D) -> _korvo::__private::Result<Self, __D::Error> where __D: "
+         "_korvo::Deserializer<'de>, { _korvo::__private::Ok(__DeserializeWith { value: " +
+         std::string(path) +
+         "(__deserializer)?, phantom: _korvo::__private::PhantomData, lifetime: "
+         "_korvo::__private::PhantomData, }) } }";
+}
+
+TEST(DeTupleTest, TupleAndNewtypeStructs) {
+  const std::vector<Case> cases = {
+      {"struct Meters(f64);",
+       x::skeleton(
+           "Meters",
+           x::expecting("tuple struct Meters") +
+               visit_newtype("f64", "<f64 as _korvo::Deserialize>::deserialize(__e)?",
+                             "Meters(__field0)") +
+               x::visit_seq("mut __seq",
+                            x::element("__field0", "f64",
+                                       x::invalid_length(0, "tuple struct Meters with 1 element")) +
+                                "_korvo::__private::Ok(Meters(__field0))")) +
+           "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, \"Meters\", " +
+           x::visitor("Meters") + ")"},
+      {"struct Pair(i32, i32);",
+       x::skeleton(
+           "Pair",
+           x::expecting("tuple struct Pair") +
+               x::visit_seq(
+                   "mut __seq",
+                   x::element("__field0", "i32",
+                              x::invalid_length(0, "tuple struct Pair with 2 elements")) +
+                       x::element("__field1", "i32",
+                                  x::invalid_length(1, "tuple struct Pair with 2 elements")) +
+                       "_korvo::__private::Ok(Pair(__field0, __field1))")) +
+           "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, \"Pair\", 2usize, " +
+           x::visitor("Pair") + ")"},
+      {"struct Empty();",
+       x::skeleton("Empty", x::expecting("tuple struct Empty") +
+                                x::visit_seq("_", "_korvo::__private::Ok(Empty())")) +
+           "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, \"Empty\", 0usize, " +
+           x::visitor("Empty") + ")"},
+      {"#[korvo(rename = \"pair\", expecting = \"a pair\")] struct Pair(i32, i32);",
+       x::skeleton(
+           "Pair",
+           x::expecting("a pair") +
+               x::visit_seq("mut __seq",
+                            x::element("__field0", "i32", x::invalid_length(0, "a pair")) +
+                                x::element("__field1", "i32", x::invalid_length(1, "a pair")) +
+                                "_korvo::__private::Ok(Pair(__field0, __field1))")) +
+           "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, \"pair\", 2usize, " +
+           x::visitor("Pair") + ")"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(same_tokens(x::body_of(c.item), c.expected)) << c.item;
+}
+
+// Each element's length error counts only the elements read before it.
+TEST(DeTupleTest, SequenceStatementsPerField) {
+  const std::vector<Case> cases = {
+      {"struct S(u8, #[korvo(skip_deserializing)] u8, u8);",
+       x::element("__field0", "u8", x::invalid_length(0, "tuple struct S with 2 elements")) +
+           "let __field1 = _korvo::__private::Default::default(); " +
+           x::element("__field2", "u8", x::invalid_length(1, "tuple struct S with 2 elements")) +
+           "_korvo::__private::Ok(S(__field0, __field1, __field2))"},
+      {"struct S(#[korvo(skip_deserializing, default = \"seven\")] u8, "
+       "#[korvo(skip_deserializing)] "
+       "u8);",
+       "let __field0 = seven(); let __field1 = _korvo::__private::Default::default(); "
+       "_korvo::__private::Ok(S(__field0, __field1))"},
+      {"struct S(#[korvo(default)] u8, #[korvo(default = \"seven\")] u8, u8);",
+       x::element("__field0", "u8", "_korvo::__private::Default::default()") +
+           x::element("__field1", "u8", "seven()") +
+           x::element("__field2", "u8", x::invalid_length(2, "tuple struct S with 3 elements")) +
+           "_korvo::__private::Ok(S(__field0, __field1, __field2))"},
+      {"#[korvo(default)] struct S(u8, #[korvo(default = \"seven\")] u8);",
+       "let __default: Self::Value = _korvo::__private::Default::default(); " +
+           x::element("__field0", "u8", "__default.0") + x::element("__field1", "u8", "seven()") +
+           "_korvo::__private::Ok(S(__field0, __field1))"},
+      {"#[korvo(default = \"make\")] struct S(u8);",
+       "let __default: Self::Value = make(); " + x::element("__field0", "u8", "__default.0") +
+           "_korvo::__private::Ok(S(__field0))"},
+      {"#[korvo(default)] struct S { a: u8, #[korvo(skip_deserializing)] b: u8 }",
+       "let __default: Self::Value = _korvo::__private::Default::default(); " +
+           x::element("__field0", "u8", "__default.a") + "let __field1 = __default.b; " +
+           "_korvo::__private::Ok(S { a: __field0, b: __field1 })"},
+      // A missing element never reaches the user's function.
+      {"struct S(#[korvo(deserialize_with = \"parse\")] u8, u8);",
+       "let __field0 = match { " + with_wrapper("u8", "parse") +
+           " _korvo::__private::Option::map(_korvo::de::SeqAccess::next_element::"
+           "<__DeserializeWith<'de>>(&mut __seq)?, |__wrap| __wrap.value) } { "
+           "_korvo::__private::Some(__value) => __value, _korvo::__private::None => " +
+           x::invalid_length(0, "tuple struct S with 2 elements") + ", }; " +
+           x::element("__field1", "u8", x::invalid_length(1, "tuple struct S with 2 elements")) +
+           "_korvo::__private::Ok(S(__field0, __field1))"},
+      {"struct S<'a>(&'a str, #[korvo(borrow)] Cow<'a, str>);",
+       x::element("__field0", "&'a str", x::invalid_length(0, "tuple struct S with 2 elements")) +
+           x::element("__field1", "Cow<'a, str>",
+                      x::invalid_length(1, "tuple struct S with 2 elements")) +
+           "_korvo::__private::Ok(S(__field0, __field1))"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_tokens(x::method_body(x::body_of(c.item), "visit_seq"), c.expected)) << c.item;
+  }
+}
+
+TEST(DeTupleTest, NewtypeReadsItsFieldFromTheInnerDeserializer) {
+  struct NewtypeCase {
+    const char* item;
+    const char* ty;
+    const char* expected;
+  };
+  const NewtypeCase cases[] = {
+      {"struct S(#[korvo(deserialize_with = \"parse\")] u8);", "S",
+       "let __field0: u8 = parse(__e)?; _korvo::__private::Ok(S(__field0))"},
+      {"struct S<T>(Vec<T>);", "S<T>",
+       "let __field0: Vec<T> = <Vec<T> as _korvo::Deserialize>::deserialize(__e)?; "
+       "_korvo::__private::Ok(S(__field0))"},
+  };
+  for (const NewtypeCase& c : cases) {
+    TokenList body = x::body_of(c.item);
+    EXPECT_TRUE(same_tokens(x::method_body(body, "visit_newtype_struct"), c.expected)) << c.item;
+    EXPECT_TRUE(same_tokens(x::final_expr(body),
+                            "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, "
+                            "\"S\", " +
+                                x::visitor(c.ty) + ")"))
+        << c.item;
+  }
+}
+
+TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
+  TokenList body =
+      x::body_of("#[korvo(remote = \"o::P\")] struct PDef(#[korvo(getter = \"o::P::get\")] u8);");
+  EXPECT_TRUE(
+      same_tokens(x::method_body(body, "visit_newtype_struct"),
+                  "let __field0: u8 = <u8 as _korvo::Deserialize>::deserialize(__e)?; "
+                  "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef(__field0)))"));
+  EXPECT_TRUE(
+      same_tokens(x::final_expr(x::method_body(body, "visit_seq")),
+                  "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef(__field0)))"));
+  EXPECT_TRUE(same_tokens(x::method_body(body, "expecting"),
+                          "_korvo::__private::Formatter::write_str(__formatter, "
+                          "\"tuple struct P\")"));
+}
+
+TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {
+  const char* item = "struct S(#[korvo(default)] u8, u16);";
+  auto source = korvo::testing::spanned(item);
+  TokenList seq = x::method_body(x::body_of(item), "visit_seq");
+  // `_korvo::de::SeqAccess::next_element::<…>` starts at each field's first token.
+  EXPECT_EQ(korvo::testing::find_token(seq, "next_element", 0).span, source.span_of("#"));
+  EXPECT_EQ(korvo::testing::find_token(seq, "next_element", 1).span, source.span_of("u16"));
+  EXPECT_EQ(korvo::testing::find_token(seq, "u16").span, source.span_of("u16"));
+  EXPECT_EQ(korvo::testing::find_token(seq, "__seq").span.index, 0u);
+  EXPECT_EQ(korvo::testing::find_token(seq, "__value").span.index, 0u);
+
+  const char* with =
+      "#[korvo(default = \"make\")] struct S(#[korvo(deserialize_with = \"p\")] u8);";
+  auto with_source = korvo::testing::spanned(with);
+  TokenList body = x::body_of(with);
+  TokenList newtype = x::method_body(body, "visit_newtype_struct");
+  // `p(__e)?`: the call follows the path, its argument stays at the call site.
+  const platform::SourceSpan path = with_source.span_of("\"p\"");
+  EXPECT_EQ(korvo::testing::find_token(newtype, "p").span, path);
+  EXPECT_EQ(korvo::testing::find_token(newtype, "?").span, path);
+  EXPECT_EQ(korvo::testing::find_token(newtype, "__e").span.index, 0u);
+  // The container default is declared at its path.
+  TokenList seq_with = x::method_body(body, "visit_seq");
+  const platform::SourceSpan make = with_source.span_of("\"make\"");
+  for (const char* text : {"let", "__default", "Self", "Value", "make", ";"}) {
+    EXPECT_EQ(korvo::testing::find_token(seq_with, text).span, make) << text;
+  }
+}
+
+// Tuple variants, generated for the enum generators.
+class TupleVariantTest : public ::testing::Test {
+ protected:
+  void load(const char* item) {
+    model_ = std::make_unique<korvo::testing::Model>(item, internals::Derive::Deserialize);
+    params_ = std::make_unique<Parameters>(Parameters::new_(model_->cont()));
+  }
+  const internals::ast::Variant& variant() const {
+    return model_->cont().data.as_enum()->variants.front();
+  }
+  TokenList body(TupleBodyKind kind) const {
+    return fragment::Stmts(
+        deserialize_tuple(*params_, variant().fields, model_->cont().attrs, std::move(kind)));
+  }
+
+  std::unique_ptr<korvo::testing::Model> model_;
+  std::unique_ptr<Parameters> params_;
+};
+
+TEST_F(TupleVariantTest, EveryKindDispatchesThroughItsAccess) {
+  load("enum Shape { Line(Point, Point) }");
+  const std::string seq =
+      x::element("__field0", "Point",
+                 x::invalid_length(0, "tuple variant Shape::Line with 2 elements")) +
+      x::element("__field1", "Point",
+                 x::invalid_length(1, "tuple variant Shape::Line with 2 elements")) +
+      "_korvo::__private::Ok(Shape::Line(__field0, __field1))";
+  const std::string methods =
+      x::expecting("tuple variant Shape::Line") + x::visit_seq("mut __seq", seq);
+  EXPECT_TRUE(same_tokens(body(TupleBodyKind::externally_tagged_variant(variant().ident)),
+                          x::skeleton("Shape", methods) +
+                              "_korvo::de::VariantAccess::tuple_variant(__variant, 2usize, " +
+                              x::visitor("Shape") + ")"));
+  EXPECT_TRUE(same_tokens(body(TupleBodyKind::untagged_variant(
+                              variant().ident, korvo::testing::rust("__deserializer"))),
+                          x::skeleton("Shape", methods) +
+                              "_korvo::Deserializer::deserialize_tuple(__deserializer, "
+                              "2usize, " +
+                              x::visitor("Shape") + ")"));
+}
+
+// Only a newtype struct reads its field from the inner deserializer.
+TEST_F(TupleVariantTest, OneFieldVariantHasNoNewtypeMethod) {
+  load("enum E { V(u8) }");
+  TokenList out = body(TupleBodyKind::externally_tagged_variant(variant().ident));
+  EXPECT_FALSE(x::has_method(out, "visit_newtype_struct"));
+  EXPECT_TRUE(same_tokens(
+      x::final_expr(out),
+      "_korvo::de::VariantAccess::tuple_variant(__variant, 1usize, " + x::visitor("E") + ")"));
+}
+
+TEST(DeTupleTest, FlattenedFieldIsAnInternalError) {
+  // Model building rejects flatten in tuples; hand the fields of a braced
+  // struct that has one to the tuple generator instead.
+  korvo::testing::Model flat("struct S { #[korvo(flatten)] m: M }", internals::Derive::Deserialize);
+  Parameters params = Parameters::new_(flat.cont());
+  const auto& fields = flat.cont().data.as_struct()->fields;
+  EXPECT_THROW(deserialize_tuple(params, fields, flat.cont().attrs, TupleBodyKind::plain()),
+               platform::InternalError);
+}
+
+}  // namespace
+}  // namespace korvo::de
