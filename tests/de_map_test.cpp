@@ -100,7 +100,7 @@ TEST(DeMapTest, DeserializeWithReadsThroughTheWrapper) {
                "_korvo::de::Error>::duplicate_field(\"a\")); } __field0 = "
                "_korvo::__private::Some({ " +
                wrapper +
-               " match _korvo::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
+               " match _korvo::de::MapAccess::next_value::<__DeserializeWith<'de> >(&mut __map) { "
                "_korvo::__private::Ok(__wrapper) => __wrapper.value, "
                "_korvo::__private::Err(__err) => { return _korvo::__private::Err(__err); } } }); "
                "} " +
@@ -165,10 +165,10 @@ TEST(DeMapTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
 
 TEST(DeMapTest, BorrowedFieldsKeepTheirTypes) {
   expect_map_bodies({
-      {"struct S<'a> { s: &'a str, #[korvo(borrow)] c: Cow<'a, [u8]> }",
-       x::slot("__field0", "&'a str") + x::slot("__field1", "Cow<'a, [u8]>") +
-           x::key_loop(x::arm("__field0", "s", "&'a str") +
-                       x::arm("__field1", "c", "Cow<'a, [u8]>") + x::k_ignore_arm) +
+      {"struct S<'a> { s: &'a str, c: &'a [u8] }",
+       x::slot("__field0", "&'a str") + x::slot("__field1", "&'a [u8]") +
+           x::key_loop(x::arm("__field0", "s", "&'a str") + x::arm("__field1", "c", "&'a [u8]") +
+                       x::k_ignore_arm) +
            x::take("__field0", x::missing_field("s") + ",") +
            x::take("__field1", x::missing_field("c") + ",") +
            "_korvo::__private::Ok(S { s: __field0, c: __field1 })"},

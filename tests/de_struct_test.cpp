@@ -170,26 +170,33 @@ TEST(DeStructTest, ContainerExpectingReplacesTheLengthTexts) {
                               "_korvo::__private::Ok(P { x: __field0 })"));
 }
 
+// The first tokens of `list`, as many as `expected` has.
+TokenList prefix_like(const TokenList& list, const std::string& expected) {
+  return korvo::testing::slice(list, 0, static_cast<long>(korvo::testing::rust(expected).size()));
+}
+
 TEST(DeStructTest, GenericsAndBorrowedLifetimesReachTheVisitor) {
   TokenList body = x::body_of("struct B<'a, T> { s: &'a str, t: T }");
   TokenList tail = x::after_field_identifier(body);
-  EXPECT_TRUE(same_tokens(korvo::testing::slice(tail, 0, 32),
-                          "#[doc(hidden)] struct __Visitor<'de: 'a, 'a, T> where T: "
-                          "_korvo::Deserialize<'de> { marker: _korvo::__private::PhantomData<B<'a, "
-                          "T>>, lifetime: _korvo::__private::PhantomData<&'de ()>, }"))
-      << platform::to_string(tail);
+  const std::string decl =
+      "#[doc(hidden)] struct __Visitor<'de: 'a, 'a, T> where T: _korvo::Deserialize<'de> { "
+      "marker: _korvo::__private::PhantomData<B<'a, T> >, lifetime: "
+      "_korvo::__private::PhantomData<&'de ()>, }";
+  EXPECT_TRUE(same_tokens(prefix_like(tail, decl), decl));
   EXPECT_TRUE(same_tokens(x::final_expr(body),
                           "_korvo::Deserializer::deserialize_struct(__deserializer, \"B\", FIELDS, "
-                          "__Visitor { marker: _korvo::__private::PhantomData::<B<'a, T>>, "
+                          "__Visitor { marker: _korvo::__private::PhantomData::<B<'a, T> >, "
                           "lifetime: _korvo::__private::PhantomData, })"));
 
   // Borrowing `'static`: no `'de` anywhere, the access bounds name `'static`.
   TokenList fixed = x::body_of("struct S { s: &'static str }");
   EXPECT_TRUE(same_tokens(x::method_params(fixed, "visit_map"), "self, mut __map: __A"));
-  EXPECT_TRUE(same_tokens(korvo::testing::slice(x::after_field_identifier(fixed), 0, 20),
-                          "#[doc(hidden)] struct __Visitor { marker: "
-                          "_korvo::__private::PhantomData<S>, lifetime: "
-                          "_korvo::__private::PhantomData<&'static ()>, }"));
+  const std::string fixed_decl =
+      "#[doc(hidden)] struct __Visitor { marker: _korvo::__private::PhantomData<S>, lifetime: "
+      "_korvo::__private::PhantomData<&'static ()>, }";
+  EXPECT_TRUE(same_tokens(prefix_like(x::after_field_identifier(fixed), fixed_decl), fixed_decl));
+  EXPECT_TRUE(same_tokens(x::method_params(fixed, "visit_seq"), "self, mut __seq: __A"));
+  EXPECT_TRUE(x::contains_ident(x::after_field_identifier(fixed), "static"));
 }
 
 // Struct variants, generated for the enum generators.
