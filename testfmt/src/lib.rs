@@ -14,19 +14,68 @@
 //! The serializer is strict: a compound value must write exactly the number
 //! of elements or fields it announced, and map keys and values must pair up.
 //! That turns a wrong length expression in generated code into an error.
+//!
+//! Both forms read back: [`from_value`] and [`from_text`] deserialize a
+//! tree or a text, lending strings and bytes to borrowing types wherever the
+//! input holds them unescaped, and placing every error in the input (a path
+//! such as `$.items[2]`, or `line 3 column 7`). Values nest at most
+//! [`MAX_DEPTH`] levels deep.
 
 #![deny(missing_docs)]
 
+mod de;
 mod error;
+mod node;
+mod parse;
 mod ser;
 mod text;
 mod value;
 
+pub use de::Deserializer;
 pub use error::Error;
+pub use node::MAX_DEPTH;
 pub use ser::Serializer;
 pub use value::Value;
 
-use korvo::Serialize;
+use korvo::{Deserialize, Serialize};
+use node::Node;
+
+/// Input made ready for deserializing: a parsed text or a view of a tree.
+pub struct Document<'de> {
+    root: Node<'de>,
+}
+
+impl<'de> Document<'de> {
+    /// Parses the text form (one-line or indented).
+    pub fn parse(text: &'de str) -> Result<Self, Error> {
+        parse::parse(text).map(|root| Document { root })
+    }
+
+    /// Views a value tree, borrowing its strings and bytes.
+    pub fn from_value(value: &'de Value) -> Result<Self, Error> {
+        Node::from_value(value).map(|root| Document { root })
+    }
+
+    /// A deserializer over the whole input.
+    pub fn deserializer(&self) -> Deserializer<'_, 'de> {
+        Deserializer::new(&self.root)
+    }
+
+    /// Deserializes a `T` from the whole input.
+    pub fn deserialize<T: Deserialize<'de>>(&self) -> Result<T, Error> {
+        T::deserialize(self.deserializer())
+    }
+}
+
+/// Deserializes a `T` from a value tree; `T` may borrow from the tree.
+pub fn from_value<'de, T: Deserialize<'de>>(value: &'de Value) -> Result<T, Error> {
+    Document::from_value(value)?.deserialize()
+}
+
+/// Deserializes a `T` from the text form; `T` may borrow from the text.
+pub fn from_text<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, Error> {
+    Document::parse(text)?.deserialize()
+}
 
 /// Serializes `value` into a [`Value`] tree.
 pub fn to_value<T: ?Sized + Serialize>(value: &T) -> Result<Value, Error> {

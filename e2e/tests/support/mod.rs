@@ -1,12 +1,95 @@
-//! What the Serialize test files share: an exact rendering of a value tree
+//! What the end-to-end test files share: an exact rendering of a value tree
 //! that keeps integer widths and variant indices, so a table of cases can
-//! compare one line per value.
+//! compare one line per value; and round trips and error checks through the
+//! test format's tree and text forms.
 
 #![allow(dead_code)]
 
+use korvo::de::DeserializeOwned;
 use korvo::Serialize;
 use korvo_testfmt::{to_value, to_value_with_skips, Error, Serializer, Value};
-use std::fmt::Write;
+use std::fmt::{Debug, Write};
+
+/// Serializes `value` and reads it back through the tree, the one-line text
+/// and the indented text, asserting each time that the same value returns.
+/// Returns the one-line text.
+pub fn round_trip<T>(value: &T) -> String
+where
+    T: Serialize + DeserializeOwned + PartialEq + Debug,
+{
+    let tree = to_value(value).unwrap_or_else(|e| panic!("{value:?} does not serialize: {e}"));
+    let back: T = korvo_testfmt::from_value(&tree)
+        .unwrap_or_else(|e| panic!("{value:?} does not read back from its tree {tree}: {e}"));
+    assert_eq!(&back, value, "through the tree {tree}");
+    let text = tree.to_string();
+    let back: T = korvo_testfmt::from_text(&text)
+        .unwrap_or_else(|e| panic!("{value:?} does not read back from {text}: {e}"));
+    assert_eq!(&back, value, "through the text {text}");
+    let pretty = format!("{tree:#}");
+    let back: T = korvo_testfmt::from_text(&pretty)
+        .unwrap_or_else(|e| panic!("{value:?} does not read back from\n{pretty}\n{e}"));
+    assert_eq!(&back, value, "through the text\n{pretty}");
+    text
+}
+
+/// Serializes `value` and reads the tree back as a `U` (for types whose
+/// Deserialize side reads another shape, or to read a value as another type).
+pub fn read_as<T: ?Sized + Serialize, U: DeserializeOwned>(value: &T) -> Result<U, String> {
+    let tree = to_value(value).map_err(|e| format!("serialize: {e}"))?;
+    korvo_testfmt::from_value(&tree).map_err(|e| e.to_string())
+}
+
+/// Deserializes `text`; an error comes back as its message and location.
+pub fn from_text<T: DeserializeOwned>(text: &str) -> Result<T, String> {
+    korvo_testfmt::from_text(text).map_err(|e| e.to_string())
+}
+
+/// Deserializes `tree`; an error comes back as its message and location.
+pub fn from_value<T: DeserializeOwned>(tree: &Value) -> Result<T, String> {
+    korvo_testfmt::from_value(tree).map_err(|e| e.to_string())
+}
+
+/// The error (message and location) of deserializing `text` as a `T`;
+/// panics if it deserializes.
+pub fn text_error<T: DeserializeOwned + Debug>(text: &str) -> String {
+    match korvo_testfmt::from_text::<T>(text) {
+        Ok(value) => panic!("{text} read as {value:?}, expected an error"),
+        Err(e) => e.to_string(),
+    }
+}
+
+/// The error message, without location, of deserializing `text` as a `T`.
+pub fn text_error_message<T: DeserializeOwned + Debug>(text: &str) -> String {
+    match korvo_testfmt::from_text::<T>(text) {
+        Ok(value) => panic!("{text} read as {value:?}, expected an error"),
+        Err(e) => e.message().to_owned(),
+    }
+}
+
+/// Round-trips each value (the failure names the value and its text).
+#[macro_export]
+macro_rules! round_trips {
+    ($($value:expr;)*) => {$(
+        $crate::support::round_trip(&$value);
+    )*};
+}
+
+/// Round-trips a value of a type that borrows from its input, through the
+/// tree and the text, reading it back as `$ty` (with `'_` lifetimes).
+#[macro_export]
+macro_rules! round_trip_borrowed {
+    ($value:expr, $ty:ty) => {{
+        let value = &$value;
+        let tree = korvo_testfmt::to_value(value).expect("serializes");
+        let back: $ty = korvo_testfmt::from_value(&tree)
+            .unwrap_or_else(|e| panic!("from the tree {tree}: {e}"));
+        assert_eq!(&back, value, "through the tree {tree}");
+        let text = tree.to_string();
+        let back: $ty =
+            korvo_testfmt::from_text(&text).unwrap_or_else(|e| panic!("from {text}: {e}"));
+        assert_eq!(&back, value, "through the text {text}");
+    }};
+}
 
 /// Has no `Serialize` impl: a field of this type compiles only if the
 /// derive never serializes it.
