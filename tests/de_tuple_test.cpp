@@ -165,6 +165,22 @@ TEST(DeTupleTest, NewtypeReadsItsFieldFromTheInnerDeserializer) {
   }
 }
 
+// The Serialize side writes such a struct as an empty tuple struct; reading
+// the field from the input would fail there, and would not even compile for
+// a field type that is not deserializable.
+TEST(DeTupleTest, NewtypeWhoseFieldIsSkippedReadsAnEmptyTupleStruct) {
+  TokenList body = x::body_of("struct Label<T>(#[korvo(skip_deserializing)] T);");
+  EXPECT_FALSE(x::has_method(body, "visit_newtype_struct"));
+  EXPECT_TRUE(same_tokens(x::method_params(body, "visit_seq"), "self, _: __A"));
+  EXPECT_TRUE(same_tokens(x::method_body(body, "visit_seq"),
+                          "let __field0 = _korvo::__private::Default::default(); "
+                          "_korvo::__private::Ok(Label(__field0))"));
+  EXPECT_TRUE(same_tokens(x::final_expr(body),
+                          "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, "
+                          "\"Label\", 0usize, " +
+                              x::visitor("Label<T> ") + ")"));
+}
+
 TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
   TokenList body =
       x::body_of("#[korvo(remote = \"o::P\")] struct PDef(#[korvo(getter = \"o::P::get\")] u8);");

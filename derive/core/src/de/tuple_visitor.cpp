@@ -22,7 +22,7 @@ std::string default_tuple_expecting(const Parameters& params, const TupleBodyKin
   return "tuple variant " + params.type_name() + "::" + kind.variant->text;
 }
 
-TokenList tuple_dispatch(const TupleBodyKind& kind, size_t field_count, uint64_t count,
+TokenList tuple_dispatch(const TupleBodyKind& kind, bool is_newtype, uint64_t count,
                          const internals::attr::Container& attrs, TokenList visitor) {
   static const TokenTemplate k_newtype{
       "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, «type_name», "
@@ -38,7 +38,7 @@ TokenList tuple_dispatch(const TupleBodyKind& kind, size_t field_count, uint64_t
   TokenList count_lit{platform::make_int_literal(count, "usize")};
   switch (kind.kind) {
     case TupleBodyKind::Kind::Plain:
-      if (field_count == 1) {
+      if (is_newtype) {
         return k_newtype.expand({{"type_name", struct_parts::type_name_literal(attrs)},
                                  {"visitor", std::move(visitor)}});
       }
@@ -75,8 +75,12 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   const std::string expecting =
       struct_parts::expecting_or(attrs, default_tuple_expecting(params, kind));
 
+  // A newtype whose field is skipped is written as an empty tuple struct and
+  // must not read its field, whose type need not be deserializable.
+  const bool is_newtype =
+      is_plain && fields.size() == 1 && !fields.front().attrs.skip_deserializing();
   TokenList methods = expecting_method(expecting);
-  if (is_plain && fields.size() == 1) {
+  if (is_newtype) {
     methods.append(deserialize_newtype_struct(type_path, params, fields.front()));
   }
   TokenList seq_param = count == 0 ? TokenList{platform::make_ident("_")} : k_mut_seq.expand({});
@@ -87,7 +91,7 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
         fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))}}));
 
   TokenList dispatch =
-      tuple_dispatch(kind, fields.size(), count, attrs, visitor_value(params, "__Visitor"));
+      tuple_dispatch(kind, is_newtype, count, attrs, visitor_value(params, "__Visitor"));
   return fragment::Fragment::Block(
       k_body.expand({{"skeleton", visitor_skeleton(params, "__Visitor", std::move(methods))},
                      {"dispatch", std::move(dispatch)}}));
