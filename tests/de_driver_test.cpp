@@ -6,6 +6,7 @@
 #include "support/built_model.hpp"
 #include "support/de_expansion.hpp"
 #include "support/expansion.hpp"
+#include "support/ser_expansion.hpp"
 
 namespace korvo::de {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using korvo::testing::build_model;
 using korvo::testing::same_tokens;
 using platform::TokenList;
+using platform::TokenNode;
 
 struct Built {
   std::unique_ptr<korvo::testing::BuiltModel> model;
@@ -159,6 +161,201 @@ TEST(DeVisitorTest, SkeletonValueAndExpecting) {
                           "#[doc(hidden)] struct __Visitor { marker: "
                           "_korvo::__private::PhantomData<other::W<T> >, lifetime: "
                           "_korvo::__private::PhantomData<&'static ()>, }"));
+}
+
+using korvo::testing::deserialize_errors;
+using korvo::testing::deserialize_fn_body;
+using korvo::testing::expand_deserialize_ok;
+using korvo::testing::wrapped_code;
+
+// Support code the items below need to compile on their own.
+constexpr const char* k_point_support =
+    "impl From<u64> for Point { fn from(x: u64) -> Self { Point { x: x as i32 } } }";
+
+TEST(DeDriverTest, PointExpandsToTheWholeImpl) {
+  EXPECT_TRUE(same_tokens(
+      expand_deserialize_ok("#[korvo(from = \"u64\")] struct Point { x: i32 }", k_point_support),
+      "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, unused_qualifications, "
+      "clippy::absolute_paths,)] const _: () = { #[allow(unused_extern_crates, "
+      "clippy::useless_attribute)] extern crate korvo as _korvo; "
+      "#[automatically_derived] impl<'de> _korvo::Deserialize<'de> for Point { "
+      "fn deserialize<__D>(__deserializer: __D) -> _korvo::__private::Result<Self, __D::Error> "
+      "where __D: _korvo::Deserializer<'de>, { "
+      "_korvo::__private::Result::map(<u64 as _korvo::Deserialize>::deserialize(__deserializer), "
+      "_korvo::__private::From::from) } } };"));
+}
+
+TEST(DeDriverTest, FrameHeaders) {
+  struct Case {
+    const char* item;
+    const char* support;
+    const char* header;  // up to the function
+    const char* signature;
+  };
+  const Case cases[] = {
+      {"#[korvo(from = \"String\")] struct S { s: &'static str }",
+       "impl From<String> for S { fn from(s: String) -> Self { S { s: \"\" } } }",
+       "impl _korvo::Deserialize<'static> for S",
+       "fn deserialize<__D>(__deserializer: __D) -> _korvo::__private::Result<Self, "
+       "__D::Error> where __D: _korvo::Deserializer<'static>,"},
+      {"#[korvo(crate = \"my::path\", try_from = \"u8\")] struct S<T> { t: T }",
+       "mod my { pub use ::korvo as path; } impl<T> TryFrom<u8> for S<T> { type Error = String; "
+       "fn try_from(_: u8) -> Result<Self, String> { Err(String::new()) } }",
+       "impl<'de, T> my::path::Deserialize<'de> for S<T> where T: _korvo::Deserialize<'de>",
+       "fn deserialize<__D>(__deserializer: __D) -> my::path::__private::Result<Self, "
+       "__D::Error> where __D: my::path::Deserializer<'de>,"},
+      {"#[korvo(remote = \"other::Duration\", from = \"u64\")] pub(crate) struct DurationDef { "
+       "secs: u64 }",
+       "mod other { pub struct Duration { pub secs: u64 } impl From<u64> for Duration { fn "
+       "from(secs: u64) -> Self { Duration { secs } } } }",
+       "impl<'de> DurationDef",
+       "pub(crate) fn deserialize<__D>(__deserializer: __D) -> "
+       "_korvo::__private::Result<other::Duration, __D::Error> where __D: "
+       "_korvo::Deserializer<'de>,"},
+      {"#[korvo(remote = \"other::W\", from = \"u64\")] struct WDef<'a, T> { t: &'a T }",
+       "mod other { pub struct W<'a, T> { pub t: Option<&'a T> } impl<'a, T> From<u64> for "
+       "W<'a, T> { fn from(_: u64) -> Self { W { t: None } } } }",
+       "impl<'de, 'a, T> WDef<'a, T> where T: _korvo::Deserialize<'de>",
+       "fn deserialize<__D>(__deserializer: __D) -> _korvo::__private::Result<other::W<'a, T>, "
+       "__D::Error> where __D: _korvo::Deserializer<'de>,"},
+  };
+  for (const Case& c : cases) {
+    TokenList code = wrapped_code(expand_deserialize_ok(c.item, c.support));
+    ASSERT_FALSE(code.empty()) << c.item;
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(code, 2, -1), c.header)) << c.item;
+    const TokenList& inside = code.back().children;
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(inside, 0, -1), c.signature)) << c.item;
+  }
+}
+
+TEST(DeDriverTest, RemoteBodyBeginsWithTheMarkers) {
+  EXPECT_TRUE(same_tokens(
+      deserialize_fn_body(expand_deserialize_ok(
+          "#[korvo(remote = \"other::Pair\", from = \"(u8, u8)\")] enum PairDef { A, B(u8) }",
+          "mod other { pub enum Pair { A, B(u8) } impl From<(u8, u8)> for Pair { fn from(p: "
+          "(u8, u8)) -> Self { Pair::B(p.0) } } }")),
+      "match _korvo::__private::None::<&PairDef> { _korvo::__private::Some(PairDef::B { 0: "
+      "__v0 }) => {} _ => {} } "
+      "match _korvo::__private::None { _korvo::__private::Some(()) => { let _ = PairDef::A; } _ "
+      "=> {} } "
+      "match _korvo::__private::None { _korvo::__private::Some((__v0,)) => { let _ = "
+      "PairDef::B(__v0); } _ => {} } "
+      "_korvo::__private::Result::map(<(u8, u8) as "
+      "_korvo::Deserialize>::deserialize(__deserializer), _korvo::__private::From::from)"));
+}
+
+TEST(DeDriverTest, ConversionBodies) {
+  struct Case {
+    const char* item;
+    const char* support;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"#[korvo(from = \"Vec<u8>\")] struct S(Vec<u8>);",
+       "impl From<Vec<u8>> for S { fn from(v: Vec<u8>) -> Self { S(v) } }",
+       "_korvo::__private::Result::map(<Vec<u8> as "
+       "_korvo::Deserialize>::deserialize(__deserializer), _korvo::__private::From::from)"},
+      {"#[korvo(try_from = \"i64\")] struct Even(u32);",
+       "impl TryFrom<i64> for Even { type Error = String; fn try_from(v: i64) -> Result<Self, "
+       "String> { if v % 2 == 0 { Ok(Even(v as u32)) } else { Err(\"odd\".into()) } } }",
+       "_korvo::__private::Result::and_then(<i64 as "
+       "_korvo::Deserialize>::deserialize(__deserializer), |v| "
+       "_korvo::__private::TryFrom::try_from(v).map_err(_korvo::de::Error::custom))"},
+      // `from` wins over the identifier kind.
+      {"#[korvo(from = \"u8\", field_identifier)] enum F { A }",
+       "impl From<u8> for F { fn from(_: u8) -> Self { F::A } }",
+       "_korvo::__private::Result::map(<u8 as _korvo::Deserialize>::deserialize(__deserializer), "
+       "_korvo::__private::From::from)"},
+      {"#[korvo(transparent)] struct S { value: String, #[korvo(skip)] marker: PhantomData<u8> }",
+       "",
+       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+       "|__transparent| S { value: __transparent, marker: _korvo::__private::Default::default() "
+       "})"},
+      {"#[korvo(transparent)] struct S<T> { #[korvo(default = \"make\")] marker: PhantomData<T>, "
+       "value: T }",
+       "fn make<T>() -> PhantomData<T> { PhantomData }",
+       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+       "|__transparent| S { marker: make(), value: __transparent })"},
+      {"#[korvo(transparent)] struct S(#[korvo(deserialize_with = \"de_u8\")] u8, "
+       "PhantomData<u16>);",
+       "fn de_u8<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<u8, D::Error> { "
+       "korvo::Deserialize::deserialize(d) }",
+       "_korvo::__private::Result::map(de_u8(__deserializer), |__transparent| S { 0: "
+       "__transparent, 1: _korvo::__private::PhantomData })"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_tokens(deserialize_fn_body(expand_deserialize_ok(c.item, c.support)), c.body))
+        << c.item;
+  }
+}
+
+TEST(DeDriverTest, TransparentSpans) {
+  const char* item = "#[korvo(transparent)] struct S { #[korvo(default = \"make\")] a: u8, b: u8 }";
+  auto source = korvo::testing::spanned(item);
+  TokenList body = deserialize_fn_body(expand_deserialize_ok(item, "fn make() -> u8 { 1 }"));
+  ASSERT_FALSE(body.empty());
+  const TokenList& args = body.back().children;
+  // `_korvo::Deserialize::deserialize` at the transparent field.
+  EXPECT_EQ(args.front().span, source.span_of("b"));
+  const TokenNode& make = korvo::testing::find_token(body, "make");
+  EXPECT_EQ(make.span, source.span_of("\"make\""));
+  const TokenNode& closure_body = args.back();
+  size_t at = 0;
+  while (at < closure_body.children.size() && closure_body.children[at].text != "make") ++at;
+  ASSERT_LT(at + 1, closure_body.children.size());
+  EXPECT_EQ(closure_body.children[at + 1].span, source.span_of("\"make\""));
+}
+
+TEST(DeDriverTest, PreconditionMessagesAndSpans) {
+  using V = std::vector<std::string>;
+  const std::string sized = "cannot deserialize a dynamically sized struct";
+  const std::string de = "cannot deserialize when there is a lifetime parameter called 'de";
+  struct Case {
+    const char* item;
+    V messages;
+  };
+  const Case cases[] = {
+      {"struct S { len: u8, data: [u8] }", V{sized}},
+      {"struct S([u8]);", V{sized}},
+      {"struct S { s: str }", V{}},
+      {"enum E { A([u8]) }", V{}},
+      {"struct S<'de> { x: &'de str }", V{de}},
+      {"struct S<'de> { x: &'de str, y: &'static str }", V{}},
+      {"struct S<'de> { x: &'de str, data: [u8] }", V{sized, de}},
+      {"#[korvo(nope)] struct S<'de> { x: &'de [u8], d: [u8] }",
+       V{"unknown korvo container attribute `nope`", sized, de}},
+      {"#[korvo(rename = 1)] union U<'de> { a: &'de [u8] }",
+       V{"expected korvo rename attribute to be a string: `rename = \"...\"`",
+         "Korvo does not support derive for unions"}},
+  };
+  for (const Case& c : cases) {
+    V messages = deserialize_errors(c.item);
+    if (c.messages.empty()) {
+      EXPECT_TRUE(messages.empty() || messages.front() != sized) << c.item;
+    } else {
+      EXPECT_EQ(messages, c.messages) << c.item;
+    }
+  }
+
+  const char* item = "#[derive(X)] pub struct S<'a, 'de> { x: &'de str, data: [u8] }";
+  auto source = korvo::testing::spanned(item);
+  auto out = korvo::testing::expand_deserialize(item);
+  ASSERT_FALSE(out.ok());
+  const auto& messages = out.error().messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].start, source.span_of("#"));
+  EXPECT_EQ(messages[0].end, source.tokens.back().span);
+  EXPECT_EQ(messages[1].start, source.span_of("'", 1));
+  EXPECT_EQ(messages[1].end, source.span_of("de"));
+}
+
+TEST(DeDriverTest, SameInputSameOutput) {
+  const char* item =
+      "#[korvo(transparent)] struct S<'a, T> { #[korvo(skip)] p: PhantomData<T>, s: &'a str }";
+  TokenList first = expand_deserialize_ok(item);
+  TokenList second = expand_deserialize_ok(item);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(platform::same_spans(first, second));
 }
 
 }  // namespace

@@ -2,23 +2,208 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "platform/internal_error.hpp"
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+#include "src/de/enums.hpp"
+#include "src/de/identifier.hpp"
+#include "src/de/structs.hpp"
 #include "src/dummy.hpp"
-#include "src/internals/ast.hpp"
-#include "src/internals/ctxt.hpp"
 #include "src/internals/mod.hpp"
 #include "src/internals/receiver.hpp"
+#include "src/pretend.hpp"
 
 namespace korvo::de {
 
-platform::Result<platform::TokenList> expand_derive_deserialize(platform::ItemSyntax& item) {
+using internals::ast::Container;
+using internals::ast::Field;
+using internals::ast::Style;
+using platform::SourceSpan;
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+TokenList impl_frame(const Container& cont, const Parameters& params, TokenList body) {
+  static const TokenTemplate k_ordinary{
+      "#[automatically_derived] impl «de_impl_generics» «korvo_path»::Deserialize<«delife»> for "
+      "«ident» «ty_generics» «where_clause» { fn deserialize<__D>(__deserializer: __D) -> "
+      "«korvo_path»::__private::Result<Self, __D::Error> where __D: "
+      "«korvo_path»::Deserializer<«delife»>, { «body» } }"};
+  static const TokenTemplate k_remote{
+      "#[automatically_derived] impl «de_impl_generics» «ident» «ty_generics» «where_clause» { "
+      "«vis» fn deserialize<__D>(__deserializer: __D) -> "
+      "«korvo_path»::__private::Result<«remote» «ty_generics», __D::Error> where __D: "
+      "«korvo_path»::Deserializer<«delife»>, { «used» «body» } }"};
+
+  SplitGenerics split = split_with_de_lifetime(params);
+  TokenList korvo_path = platform::to_tokens(cont.attrs.korvo_path());
+  if (const auto* remote = cont.attrs.remote()) {
+    return k_remote.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+                            {"ident", cont.ident},
+                            {"ty_generics", std::move(split.ty_generics)},
+                            {"where_clause", std::move(split.where_clause)},
+                            {"vis", platform::to_tokens(cont.syntax.vis)},
+                            {"korvo_path", std::move(korvo_path)},
+                            {"remote", platform::to_tokens(*remote)},
+                            {"delife", delife(params)},
+                            {"used", pretend::pretend_used(cont, params.is_packed)},
+                            {"body", std::move(body)}});
+  }
+  return k_ordinary.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+                            {"korvo_path", std::move(korvo_path)},
+                            {"delife", delife(params)},
+                            {"ident", cont.ident},
+                            {"ty_generics", std::move(split.ty_generics)},
+                            {"where_clause", std::move(split.where_clause)},
+                            {"body", std::move(body)}});
+}
+
+SourceSpan first_span(const Field& field) {
+  TokenList tokens = platform::to_tokens(field.syntax);
+  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
+}
+
+}  // namespace
+
+platform::Result<TokenList> expand_derive_deserialize(platform::ItemSyntax& item) {
   internals::receiver::replace_receiver(item);
   internals::ctxt::Ctxt cx;
-  std::optional<internals::ast::Container> cont =
-      internals::ast::Container::from_ast(cx, item, internals::Derive::Deserialize);
+  std::optional<Container> cont = Container::from_ast(cx, item, internals::Derive::Deserialize);
+  if (!cont) {
+    platform::Status status = cx.check();
+    if (!status.ok()) return std::move(status).error();
+    throw platform::InternalError("no model was built, but no error was recorded");
+  }
+  precondition(cx, *cont);
   if (platform::Status status = cx.check(); !status.ok()) return std::move(status).error();
-  platform::internal_assert(cont.has_value(), "no model was built, but no error was recorded");
-  return dummy::wrap_in_const(cont->attrs.custom_korvo_path(), platform::TokenList{});
+
+  const Parameters params = Parameters::new_(*cont);
+  TokenList body = fragment::Stmts(deserialize_body(*cont, params));
+  TokenList frame = impl_frame(*cont, params, std::move(body));
+  return dummy::wrap_in_const(cont->attrs.custom_korvo_path(), std::move(frame));
+}
+
+void precondition(const internals::ctxt::Ctxt& cx, const Container& cont) {
+  precondition_sized(cx, cont);
+  precondition_no_de_lifetime(cx, cont);
+}
+
+void precondition_sized(const internals::ctxt::Ctxt& cx, const Container& cont) {
+  const auto* data = cont.data.as_struct();
+  if (data == nullptr || data->fields.empty()) return;
+  const platform::TypeSyntax& last = internals::ungroup(data->fields.back().ty);
+  if (last.as<platform::TypeSliceSyntax>() != nullptr) {
+    cx.error_spanned_by(cont.syntax, "cannot deserialize a dynamically sized struct");
+  }
+}
+
+void precondition_no_de_lifetime(const internals::ctxt::Ctxt& cx, const Container& cont) {
+  if (borrowed_lifetimes(cont).is_static()) return;
+  for (const platform::GenericParamSyntax& param : cont.generics.params) {
+    const auto* lifetime = param.lifetime();
+    if (lifetime != nullptr && lifetime->lifetime.name() == "de") {
+      cx.error_spanned_by(lifetime->lifetime,
+                          "cannot deserialize when there is a lifetime parameter called 'de");
+      return;
+    }
+  }
+}
+
+fragment::Fragment deserialize_body(const Container& cont, const Parameters& params) {
+  if (cont.attrs.transparent()) return deserialize_transparent(cont, params);
+  if (const auto* from = cont.attrs.type_from()) return deserialize_from(*from);
+  if (const auto* try_from = cont.attrs.type_try_from()) return deserialize_try_from(*try_from);
+  if (cont.attrs.identifier() != internals::attr::Identifier::No) {
+    const auto* data = cont.data.as_enum();
+    if (data == nullptr) {
+      throw platform::InternalError(
+          "internal error: entered unreachable code: checked in korvo_derive_internals");
+    }
+    return deserialize_custom_identifier(params, data->variants, cont.attrs);
+  }
+  if (const auto* data = cont.data.as_enum()) {
+    return deserialize_enum(params, data->variants, cont.attrs);
+  }
+  const auto& data = *cont.data.as_struct();
+  switch (data.style) {
+    case Style::Struct:
+      return deserialize_struct(params, data.fields, cont.attrs, StructBodyKind::plain());
+    case Style::Tuple:
+    case Style::Newtype:
+      return deserialize_tuple(params, data.fields, cont.attrs, TupleBodyKind::plain());
+    case Style::Unit:
+      break;
+  }
+  return deserialize_unit_struct(params, cont.attrs);
+}
+
+fragment::Fragment deserialize_transparent(const Container& cont, const Parameters& params) {
+  static const TokenTemplate k_body{
+      "_korvo::__private::Result::map(«path»(__deserializer), |__transparent| «construct»)"};
+  static const TokenTemplate k_literal{"«path» { «( «member»: «value» ),*» }"};
+  static const TokenTemplate k_deserialize{"_korvo::Deserialize::deserialize"};
+  static const TokenTemplate k_phantom{"_korvo::__private::PhantomData"};
+  static const TokenTemplate k_default{"_korvo::__private::Default::default()"};
+
+  const auto* data = cont.data.as_struct();
+  if (data == nullptr) throw platform::InternalError("internal error: entered unreachable code");
+  const Field* transparent = nullptr;
+  for (const Field& field : data->fields) {
+    if (field.attrs.transparent()) transparent = &field;
+  }
+  if (transparent == nullptr) {
+    throw platform::InternalError("internal error: entered unreachable code");
+  }
+
+  std::vector<TokenList> members;
+  std::vector<TokenList> values;
+  for (const Field& field : data->fields) {
+    members.push_back(platform::to_tokens(field.member));
+    if (&field == transparent) {
+      values.push_back(TokenList{platform::make_ident("__transparent")});
+      continue;
+    }
+    const internals::attr::Default& field_default = field.attrs.default_();
+    if (field_default.is_default()) {
+      values.push_back(k_default.expand({}));
+    } else if (const auto* path = field_default.path()) {
+      TokenList call = platform::to_tokens(*path);
+      TokenList path_tokens = platform::to_tokens(*path);
+      call.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, {},
+                                          path_tokens.front().span));
+      values.push_back(std::move(call));
+    } else {
+      values.push_back(k_phantom.expand({}));
+    }
+  }
+
+  TokenList path = transparent->attrs.deserialize_with() != nullptr
+                       ? platform::to_tokens(*transparent->attrs.deserialize_with())
+                       : k_deserialize.expand({}, first_span(*transparent));
+  TokenList construct = k_literal.expand({{"path", platform::to_tokens(params.this_value)},
+                                          {"member", std::move(members)},
+                                          {"value", std::move(values)}});
+  return fragment::Fragment::Block(
+      k_body.expand({{"path", std::move(path)}, {"construct", std::move(construct)}}));
+}
+
+fragment::Fragment deserialize_from(const platform::TypeSyntax& from_type) {
+  static const TokenTemplate k_body{
+      "_korvo::__private::Result::map(<«from_type» as "
+      "_korvo::Deserialize>::deserialize(__deserializer), _korvo::__private::From::from)"};
+  return fragment::Fragment::Block(k_body.expand({{"from_type", platform::to_tokens(from_type)}}));
+}
+
+fragment::Fragment deserialize_try_from(const platform::TypeSyntax& try_from_type) {
+  static const TokenTemplate k_body{
+      "_korvo::__private::Result::and_then(<«try_from_type» as "
+      "_korvo::Deserialize>::deserialize(__deserializer), |v| "
+      "_korvo::__private::TryFrom::try_from(v).map_err(_korvo::de::Error::custom))"};
+  return fragment::Fragment::Block(
+      k_body.expand({{"try_from_type", platform::to_tokens(try_from_type)}}));
 }
 
 }  // namespace korvo::de

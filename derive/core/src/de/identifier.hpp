@@ -45,5 +45,12 @@ fragment::Fragment deserialize_identifier(const platform::TokenList& this_value,
                                           std::optional<platform::TokenList> fallthrough,
                                           std::optional<platform::TokenList> fallthrough_borrowed,
                                           bool collect_other_fields, const std::string* expecting);
+// The same, with the lifetime the borrowed methods name (`'de` above); an
+// identifier enum in the static case has no `'de` to name.
+fragment::Fragment deserialize_identifier_for(
+    const platform::TokenList& this_value, const std::vector<FieldWithAliases>& fields,
+    bool is_variant, std::optional<platform::TokenList> fallthrough,
+    std::optional<platform::TokenList> fallthrough_borrowed, bool collect_other_fields,
+    const std::string* expecting, const platform::TokenList& delife);
 
 }  // namespace korvo::de

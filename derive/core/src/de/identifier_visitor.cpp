@@ -1,0 +1,192 @@
+// The methods of an identifier visitor: index, string and byte-string
+// matching, and what input that names no entry becomes.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/printer.hpp"
+#include "platform/template.hpp"
+#include "src/de/identifier.hpp"
+#include "src/de/visitor.hpp"
+
+namespace korvo::de {
+
+using platform::TokenList;
+using platform::TokenTemplate;
+
+namespace {
+
+struct Arms {
+  std::vector<TokenList> names;
+  std::vector<TokenList> bytes;
+  std::vector<TokenList> idents;
+};
+
+// One arm per accepted name, entry by entry and within an entry bytewise.
+Arms name_arms(const std::vector<FieldWithAliases>& fields) {
+  Arms arms;
+  for (const FieldWithAliases& field : fields) {
+    for (const internals::name::Name& name : *field.aliases) {
+      arms.names.push_back(platform::to_tokens(name));
+      arms.bytes.push_back(TokenList{platform::make_byte_string_literal(name.value)});
+      arms.idents.push_back(TokenList{field.ident});
+    }
+  }
+  return arms;
+}
+
+TokenList match_arms(const TokenList& this_value, const std::vector<TokenList>& keys,
+                     const std::vector<TokenList>& idents) {
+  static const TokenTemplate k_arms{
+      "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»"};
+  return k_arms.expand({{"key", keys}, {"this_value", this_value}, {"ident", idents}});
+}
+
+TokenList index_method(const TokenList& this_value, const std::vector<FieldWithAliases>& fields,
+                       bool is_variant, const std::optional<TokenList>& fallthrough) {
+  static const TokenTemplate k_method{
+      "fn visit_u64<__E>(self, __value: u64) -> _korvo::__private::Result<Self::Value, __E> "
+      "where __E: _korvo::de::Error, { match __value { «arms» _ => «fallthrough», } }"};
+  static const TokenTemplate k_invalid{
+      "_korvo::__private::Err(_korvo::de::Error::invalid_value("
+      "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
+  std::vector<TokenList> indices;
+  std::vector<TokenList> idents;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    indices.push_back(TokenList{platform::make_int_literal(i, "u64")});
+    idents.push_back(TokenList{fields[i].ident});
+  }
+  TokenList index_fallthrough;
+  if (fallthrough) {
+    index_fallthrough = *fallthrough;
+  } else {
+    std::string message = std::string(is_variant ? "variant" : "field") + " index 0 <= i < " +
+                          std::to_string(fields.size());
+    index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
+  }
+  return k_method.expand({{"arms", match_arms(this_value, indices, idents)},
+                          {"fallthrough", std::move(index_fallthrough)}});
+}
+
+TokenList collecting_methods() {
+  static const TokenTemplate k_methods{
+      "«( fn «method»<__E>(self, __value: «ty») -> _korvo::__private::Result<Self::Value, __E> "
+      "where __E: _korvo::de::Error, { _korvo::__private::Ok(__Field::__other("
+      "_korvo::__private::de::Content::«content»(__value))) } )*» "
+      "fn visit_unit<__E>(self) -> _korvo::__private::Result<Self::Value, __E> where __E: "
+      "_korvo::de::Error, { _korvo::__private::Ok(__Field::__other("
+      "_korvo::__private::de::Content::Unit)) }"};
+  struct Kind {
+    const char* method;
+    const char* ty;
+    const char* content;
+  };
+  static const Kind k_kinds[] = {
+      {"visit_bool", "bool", "Bool"}, {"visit_i8", "i8", "I8"},    {"visit_i16", "i16", "I16"},
+      {"visit_i32", "i32", "I32"},    {"visit_i64", "i64", "I64"}, {"visit_u8", "u8", "U8"},
+      {"visit_u16", "u16", "U16"},    {"visit_u32", "u32", "U32"}, {"visit_u64", "u64", "U64"},
+      {"visit_f32", "f32", "F32"},    {"visit_f64", "f64", "F64"}, {"visit_char", "char", "Char"},
+  };
+  std::vector<TokenList> methods;
+  std::vector<TokenList> types;
+  std::vector<TokenList> contents;
+  for (const Kind& kind : k_kinds) {
+    methods.push_back(TokenList{platform::make_ident(kind.method)});
+    types.push_back(TokenList{platform::make_ident(kind.ty)});
+    contents.push_back(TokenList{platform::make_ident(kind.content)});
+  }
+  return k_methods.expand(
+      {{"method", std::move(methods)}, {"ty", std::move(types)}, {"content", std::move(contents)}});
+}
+
+}  // namespace
+
+fragment::Fragment deserialize_identifier(const TokenList& this_value,
+                                          const std::vector<FieldWithAliases>& fields,
+                                          bool is_variant, std::optional<TokenList> fallthrough,
+                                          std::optional<TokenList> fallthrough_borrowed,
+                                          bool collect_other_fields, const std::string* expecting) {
+  return deserialize_identifier_for(
+      this_value, fields, is_variant, std::move(fallthrough), std::move(fallthrough_borrowed),
+      collect_other_fields, expecting, platform::to_tokens(platform::LifetimeSyntax::make("de")));
+}
+
+fragment::Fragment deserialize_identifier_for(
+    const TokenList& this_value, const std::vector<FieldWithAliases>& fields, bool is_variant,
+    std::optional<TokenList> fallthrough, std::optional<TokenList> fallthrough_borrowed,
+    bool collect_other_fields, const std::string* expecting, const TokenList& delife) {
+  static const TokenTemplate k_visit_str{
+      "fn visit_str<__E>(self, __value: &str) -> _korvo::__private::Result<Self::Value, __E> "
+      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «content» «fallthrough» } } "
+      "}"};
+  static const TokenTemplate k_visit_bytes{
+      "fn visit_bytes<__E>(self, __value: &[u8]) -> _korvo::__private::Result<Self::Value, __E> "
+      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «to_str» «content» "
+      "«fallthrough» } } }"};
+  static const TokenTemplate k_visit_borrowed_str{
+      "fn visit_borrowed_str<__E>(self, __value: &«delife» str) -> "
+      "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
+      "{ «arms» _ => { «content» «fallthrough» } } }"};
+  static const TokenTemplate k_visit_borrowed_bytes{
+      "fn visit_borrowed_bytes<__E>(self, __value: &«delife» [u8]) -> "
+      "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
+      "{ «arms» _ => { «to_str» «content» «fallthrough» } } }"};
+  static const TokenTemplate k_to_str{
+      "let __value = &_korvo::__private::from_utf8_lossy(__value);"};
+  static const TokenTemplate k_str_content{
+      "let __value = _korvo::__private::de::Content::String("
+      "_korvo::__private::ToString::to_string(__value));"};
+  static const TokenTemplate k_borrowed_str_content{
+      "let __value = _korvo::__private::de::Content::Str(__value);"};
+  static const TokenTemplate k_bytes_content{
+      "let __value = _korvo::__private::de::Content::ByteBuf(__value.to_vec());"};
+  static const TokenTemplate k_borrowed_bytes_content{
+      "let __value = _korvo::__private::de::Content::Bytes(__value);"};
+  static const TokenTemplate k_unknown_variant{
+      "_korvo::__private::Err(_korvo::de::Error::unknown_variant(__value, VARIANTS))"};
+  static const TokenTemplate k_unknown_field{
+      "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
+
+  const Arms arms = name_arms(fields);
+  const TokenList str_arms = match_arms(this_value, arms.names, arms.idents);
+  const TokenList bytes_arms = match_arms(this_value, arms.bytes, arms.idents);
+  const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
+  const TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
+  auto content = [&](const TokenTemplate& tmpl) {
+    return collect_other_fields ? tmpl.expand({}) : TokenList{};
+  };
+  const bool has_borrowed_methods = fallthrough_borrowed.has_value() || collect_other_fields;
+
+  TokenList out = expecting_method(expecting != nullptr ? *expecting : default_expecting);
+  out.append(collect_other_fields ? collecting_methods()
+                                  : index_method(this_value, fields, is_variant, fallthrough));
+  TokenList fallthrough_arm;
+  if (fallthrough) {
+    fallthrough_arm = std::move(*fallthrough);
+  } else {
+    fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
+  }
+  TokenList borrowed_fallthrough_arm =
+      fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
+
+  out.append(k_visit_str.expand(
+      {{"arms", str_arms}, {"content", content(k_str_content)}, {"fallthrough", fallthrough_arm}}));
+  out.append(k_visit_bytes.expand({{"arms", bytes_arms},
+                                   {"to_str", to_str},
+                                   {"content", content(k_bytes_content)},
+                                   {"fallthrough", fallthrough_arm}}));
+  if (has_borrowed_methods) {
+    out.append(k_visit_borrowed_str.expand({{"delife", delife},
+                                            {"arms", str_arms},
+                                            {"content", content(k_borrowed_str_content)},
+                                            {"fallthrough", borrowed_fallthrough_arm}}));
+    out.append(k_visit_borrowed_bytes.expand({{"delife", delife},
+                                              {"arms", bytes_arms},
+                                              {"to_str", to_str},
+                                              {"content", content(k_borrowed_bytes_content)},
+                                              {"fallthrough", borrowed_fallthrough_arm}}));
+  }
+  return fragment::Fragment::Block(std::move(out));
+}
+
+}  // namespace korvo::de
