@@ -181,7 +181,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
                     key.as_str().is_some_and(|key| fields.contains(&key))
                 }
             };
-            if let (true, Some((key, value))) = (wanted, slot.take()) {
+            if !wanted {
+                continue;
+            }
+            if let Some((key, value)) = slot.take() {
                 self.value = Some(value);
                 return seed.deserialize(ContentDeserializer::new(key)).map(Some);
             }
