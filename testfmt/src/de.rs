@@ -75,7 +75,10 @@ impl Expected for ExpectedLen {
     }
 }
 
-fn visit_seq<'n, 'de, V: Visitor<'de>>(items: &'n [Node<'de>], visitor: V) -> Result<V::Value, Error> {
+fn visit_seq<'n, 'de, V: Visitor<'de>>(
+    items: &'n [Node<'de>],
+    visitor: V,
+) -> Result<V::Value, Error> {
     let mut seq = Seq {
         iter: items.iter(),
         read: 0,
@@ -280,7 +283,10 @@ struct Map<'n, 'de> {
 
 impl<'n, 'de> MapAccess<'de> for Map<'n, 'de> {
     type Error = Error;
-    fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>, Error> {
+    fn next_key_seed<K: DeserializeSeed<'de>>(
+        &mut self,
+        seed: K,
+    ) -> Result<Option<K::Value>, Error> {
         match self.iter.next() {
             Some((key, value)) => {
                 self.read += 1;
@@ -309,7 +315,10 @@ struct VariantEntry<'n, 'de> {
 
 impl<'n, 'de> MapAccess<'de> for VariantEntry<'n, 'de> {
     type Error = Error;
-    fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>, Error> {
+    fn next_key_seed<K: DeserializeSeed<'de>>(
+        &mut self,
+        seed: K,
+    ) -> Result<Option<K::Value>, Error> {
         match self.variant.take() {
             Some(variant) => seed
                 .deserialize(BorrowedStrDeserializer::<Error>::new(variant))
@@ -343,7 +352,9 @@ impl<'n, 'de> EnumAccess<'de> for Enum<'n, 'de> {
         seed: V,
     ) -> Result<(V::Value, Variant<'n, 'de>), Error> {
         let variant = match self.variant {
-            VariantName::Name(name) => seed.deserialize(BorrowedStrDeserializer::<Error>::new(name)),
+            VariantName::Name(name) => {
+                seed.deserialize(BorrowedStrDeserializer::<Error>::new(name))
+            }
             VariantName::Node(node) => seed.deserialize(Deserializer::new(node)),
         }?;
         Ok((
@@ -364,8 +375,10 @@ impl<'n, 'de> VariantAccess<'de> for Variant<'n, 'de> {
     fn unit_variant(self) -> Result<(), Error> {
         match self.content.map(|node| (node, &node.kind)) {
             None | Some((_, Kind::Unit)) => Ok(()),
-            Some((node, kind)) => Err(Error::invalid_type(unexpected(kind), &"unit variant")
-                .or_at(|| node.at.describe())),
+            Some((node, kind)) => {
+                Err(Error::invalid_type(unexpected(kind), &"unit variant")
+                    .or_at(|| node.at.describe()))
+            }
         }
     }
     fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value, Error> {
@@ -379,13 +392,20 @@ impl<'n, 'de> VariantAccess<'de> for Variant<'n, 'de> {
     }
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, Error> {
         match self.content {
-            Some(node @ Node {
-                kind: Kind::Seq(items),
-                ..
-            }) => Deserializer::new(node).locate(visit_seq(items, visitor)),
-            Some(node) => Err(Error::invalid_type(unexpected(&node.kind), &"tuple variant")
-                .or_at(|| node.at.describe())),
-            None => Err(Error::invalid_type(Unexpected::UnitVariant, &"tuple variant")),
+            Some(
+                node @ Node {
+                    kind: Kind::Seq(items),
+                    ..
+                },
+            ) => Deserializer::new(node).locate(visit_seq(items, visitor)),
+            Some(node) => Err(
+                Error::invalid_type(unexpected(&node.kind), &"tuple variant")
+                    .or_at(|| node.at.describe()),
+            ),
+            None => Err(Error::invalid_type(
+                Unexpected::UnitVariant,
+                &"tuple variant",
+            )),
         }
     }
     fn struct_variant<V: Visitor<'de>>(
@@ -394,16 +414,22 @@ impl<'n, 'de> VariantAccess<'de> for Variant<'n, 'de> {
         visitor: V,
     ) -> Result<V::Value, Error> {
         match self.content {
-            Some(node @ Node {
-                kind: Kind::Map(entries),
-                ..
-            }) => Deserializer::new(node).locate(visit_map(entries, visitor)),
-            Some(node @ Node {
-                kind: Kind::Seq(items),
-                ..
-            }) => Deserializer::new(node).locate(visit_seq(items, visitor)),
-            Some(node) => Err(Error::invalid_type(unexpected(&node.kind), &"struct variant")
-                .or_at(|| node.at.describe())),
+            Some(
+                node @ Node {
+                    kind: Kind::Map(entries),
+                    ..
+                },
+            ) => Deserializer::new(node).locate(visit_map(entries, visitor)),
+            Some(
+                node @ Node {
+                    kind: Kind::Seq(items),
+                    ..
+                },
+            ) => Deserializer::new(node).locate(visit_seq(items, visitor)),
+            Some(node) => Err(
+                Error::invalid_type(unexpected(&node.kind), &"struct variant")
+                    .or_at(|| node.at.describe()),
+            ),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
                 &"struct variant",

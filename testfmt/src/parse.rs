@@ -467,9 +467,11 @@ impl<'de> Parser<'de> {
                 let rest = self.rest();
                 let close = rest.find('}');
                 let code = match (rest.strip_prefix('{'), close) {
-                    (Some(_), Some(close)) if close <= 7 => u32::from_str_radix(&rest[1..close], 16)
-                        .ok()
-                        .filter(|code| char::from_u32(*code).is_some()),
+                    (Some(_), Some(close)) if close <= 7 => {
+                        u32::from_str_radix(&rest[1..close], 16)
+                            .ok()
+                            .filter(|code| char::from_u32(*code).is_some())
+                    }
                     _ => None,
                 };
                 match code {

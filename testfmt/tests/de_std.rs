@@ -29,7 +29,9 @@ fn scalars_strings_and_containers() {
     round_trip(f64::INFINITY);
     round_trip('\'');
     round_trip('\u{1F600}');
-    round_trip(String::from("quote \" backslash \\ newline \n tab \t nul \0 é"));
+    round_trip(String::from(
+        "quote \" backslash \\ newline \n tab \t nul \0 é",
+    ));
     round_trip(());
     round_trip(Some(3u8));
     round_trip(None::<u8>);
@@ -72,22 +74,46 @@ fn strs_and_bytes_borrow_from_unescaped_input() {
 #[test]
 fn errors_name_the_place() {
     let cases: &[(&str, fn(&str) -> String, &str)] = &[
-        ("[1, 2, x]", |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
-         "invalid type: unit value, expected u8 at line 1 column 8"),
-        ("[1,\n 300]", |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
-         "invalid value: integer `300`, expected u8 at line 2 column 2"),
-        ("(1, 2, 3)", |t| from_text::<(u8, u8)>(t).unwrap_err().to_string(),
-         "invalid length 3, expected 2 elements in sequence at line 1 column 1"),
-        ("(1,)", |t| from_text::<(u8, u8)>(t).unwrap_err().to_string(),
-         "invalid length 1, expected a tuple of size 2 at line 1 column 1"),
-        ("[1, 2", |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
-         "expected `]`, found the end of input at line 1 column 6"),
-        ("\"abc", |t| from_text::<String>(t).unwrap_err().to_string(),
-         "unterminated string at line 1 column 1"),
-        ("1 2", |t| from_text::<u8>(t).unwrap_err().to_string(),
-         "trailing characters after the value at line 1 column 3"),
-        ("12x", |t| from_text::<u8>(t).unwrap_err().to_string(),
-         "invalid number `12x` at line 1 column 1"),
+        (
+            "[1, 2, x]",
+            |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
+            "invalid type: unit value, expected u8 at line 1 column 8",
+        ),
+        (
+            "[1,\n 300]",
+            |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
+            "invalid value: integer `300`, expected u8 at line 2 column 2",
+        ),
+        (
+            "(1, 2, 3)",
+            |t| from_text::<(u8, u8)>(t).unwrap_err().to_string(),
+            "invalid length 3, expected 2 elements in sequence at line 1 column 1",
+        ),
+        (
+            "(1,)",
+            |t| from_text::<(u8, u8)>(t).unwrap_err().to_string(),
+            "invalid length 1, expected a tuple of size 2 at line 1 column 1",
+        ),
+        (
+            "[1, 2",
+            |t| from_text::<Vec<u8>>(t).unwrap_err().to_string(),
+            "expected `]`, found the end of input at line 1 column 6",
+        ),
+        (
+            "\"abc",
+            |t| from_text::<String>(t).unwrap_err().to_string(),
+            "unterminated string at line 1 column 1",
+        ),
+        (
+            "1 2",
+            |t| from_text::<u8>(t).unwrap_err().to_string(),
+            "trailing characters after the value at line 1 column 3",
+        ),
+        (
+            "12x",
+            |t| from_text::<u8>(t).unwrap_err().to_string(),
+            "invalid number `12x` at line 1 column 1",
+        ),
     ];
     for (text, read, want) in cases {
         assert_eq!(read(text), *want, "{text}");
@@ -95,7 +121,9 @@ fn errors_name_the_place() {
 
     let tree = to_value(&BTreeMap::from([("k", vec![1i32, -1])])).unwrap();
     assert_eq!(
-        from_value::<BTreeMap<String, Vec<u32>>>(&tree).unwrap_err().to_string(),
+        from_value::<BTreeMap<String, Vec<u32>>>(&tree)
+            .unwrap_err()
+            .to_string(),
         r#"invalid value: integer `-1`, expected u32 at $["k"][1]"#
     );
 }

@@ -344,10 +344,7 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
                 let (variant, value) = match iter.next() {
                     Some(entry) => entry,
                     None => {
-                        return Err(E::invalid_value(
-                            Unexpected::Map,
-                            &"map with a single key",
-                        ))
+                        return Err(E::invalid_value(Unexpected::Map, &"map with a single key"))
                     }
                 };
                 if iter.next().is_some() {
@@ -576,7 +573,10 @@ where
     E: Error,
 {
     type Error = E;
-    fn next_element_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
+    fn next_element_seed<T: DeserializeSeed<'de>>(
+        &mut self,
+        seed: T,
+    ) -> Result<Option<T::Value>, E> {
         match self.iter.next() {
             Some(item) => {
                 self.count += 1;
@@ -598,11 +598,15 @@ struct SeqRefDeserializer<'a, 'de, E> {
 
 impl<'a, 'de, E: Error> SeqAccess<'de> for SeqRefDeserializer<'a, 'de, E> {
     type Error = E;
-    fn next_element_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
+    fn next_element_seed<T: DeserializeSeed<'de>>(
+        &mut self,
+        seed: T,
+    ) -> Result<Option<T::Value>, E> {
         match self.iter.next() {
             Some(item) => {
                 self.count += 1;
-                seed.deserialize(ContentRefDeserializer::new(item)).map(Some)
+                seed.deserialize(ContentRefDeserializer::new(item))
+                    .map(Some)
             }
             None => Ok(None),
         }

@@ -10,8 +10,8 @@ pub use self::flatten::FlatMapDeserializer;
 pub use self::identifier::{Borrowed, IdentifierDeserializer};
 pub use self::tagged::{
     AdjacentlyTaggedEnumVariantSeed, InternallyTaggedUnitVisitor, TagContentOtherField,
-    TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor,
-    TaggedContentVisitor, UntaggedUnitVisitor,
+    TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor, TaggedContentVisitor,
+    UntaggedUnitVisitor,
 };
 
 use crate::de::{Deserialize, Deserializer, Error, Unexpected, Visitor};
@@ -117,5 +117,7 @@ where
         }
     }
 
-    deserializer.deserialize_bytes(CowBytesVisitor).map(From::from)
+    deserializer
+        .deserialize_bytes(CowBytesVisitor)
+        .map(From::from)
 }
