@@ -5,10 +5,12 @@
 // Skipped fields are never read, by design.
 #![allow(dead_code)]
 
+mod support;
+
 use korvo_derive::{Deserialize, Serialize};
 use std::borrow::Cow;
 use std::collections::BTreeMap;
-use std::fmt::Debug;
+use support::{round_trip, text_error_message};
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Unit;
@@ -45,6 +47,11 @@ struct Renamed {
     first_name: String,
     #[korvo(rename = "handle", alias = "nick", alias = "login")]
     user_name: String,
+}
+
+/// Reads another name than it writes.
+#[derive(Deserialize, Debug, PartialEq)]
+struct DeRenamed {
     #[korvo(rename(deserialize = "years"))]
     age: u8,
 }
@@ -122,9 +129,16 @@ struct HexPair(#[korvo(with = "hex")] u32, u8);
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Borrowed<'a> {
     name: &'a str,
-    bytes: &'a [u8],
     #[korvo(borrow)]
     cow: Cow<'a, str>,
+}
+
+/// Byte slices serialize as sequences, so these are only read.
+#[derive(Deserialize, Debug, PartialEq)]
+struct BorrowedBytes<'a> {
+    bytes: &'a [u8],
+    #[korvo(borrow)]
+    cow: Cow<'a, [u8]>,
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
@@ -172,6 +186,10 @@ struct StrictEmpty {}
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct WithSkippedNewtype(#[korvo(skip)] String);
 
+/// Has a default but no `Deserialize` impl.
+#[derive(Default, Debug, PartialEq)]
+struct NoDeserialize;
+
 #[derive(Deserialize, Debug, PartialEq)]
 struct SkippedGeneric<T>(#[korvo(skip_deserializing)] T);
 
@@ -214,6 +232,290 @@ impl From<AccountDef> for remote::Account {
 #[derive(Serialize, Deserialize)]
 #[korvo(remote = "remote::Rgb")]
 struct RgbDef(u8, u8, u8);
+
+#[test]
+fn every_shape_reads_back_what_it_wrote() {
+    round_trips! {
+        Unit;
+        Id(7);
+        Pair(1, -2);
+        EmptyTuple();
+        EmptyBraced {};
+        Point { x: 1, y: -2 };
+        Nested {
+            id: Id(3),
+            at: Point { x: 0, y: 9 },
+            tags: vec!["a".to_string(), "b".to_string()],
+            note: None,
+        };
+        Nested {
+            id: Id(4),
+            at: Point { x: 1, y: 1 },
+            tags: vec![],
+            note: Some("n".to_string()),
+        };
+        Renamed {
+            first_name: "Ada".to_string(),
+            user_name: "ada".to_string(),
+        };
+        HexId(0xff);
+        HexPair(0x10, 2);
+        Generic { value: 1u8, list: vec![2, 3] };
+        Generic { value: "x".to_string(), list: vec![] };
+        Flattened {
+            a: 1,
+            inner: Inner { b: 2, c: "c".to_string() },
+            rest: BTreeMap::from([("y".to_string(), 4), ("z".to_string(), 5)]),
+        };
+        StrictFlattened { a: 1, inner: Inner { b: 2, c: "c".to_string() } };
+        Strict { a: 1 };
+        StrictEmpty {};
+    }
+}
+
+#[test]
+fn texts_show_the_shapes_read() {
+    assert_eq!(round_trip(&Unit), "Unit");
+    assert_eq!(round_trip(&Id(7)), "Id(7)");
+    assert_eq!(round_trip(&Pair(1, -2)), "Pair(1, -2)");
+    assert_eq!(
+        round_trip(&Point { x: 1, y: -2 }),
+        r#"Point {"x": 1, "y": -2}"#
+    );
+    assert_eq!(round_trip(&EmptyBraced {}), "EmptyBraced {}");
+}
+
+/// Skipped fields come back as their defaults; the serialize side wrote the
+/// rest, and the custom reader doubles what it reads.
+#[test]
+fn skipped_and_defaulted_fields_take_their_missing_values() {
+    let written = Defaults {
+        plain: 1,
+        zeroed: 2,
+        by_path: 3,
+        skipped: "lost".to_string(),
+        skipped_seven: 0,
+    };
+    let back: Defaults = support::read_as(&written).unwrap();
+    assert_eq!(
+        back,
+        Defaults {
+            plain: 1,
+            zeroed: 2,
+            by_path: 3,
+            skipped: String::new(),
+            skipped_seven: 7,
+        }
+    );
+    let sparse: Defaults = support::from_text(r#"{"plain": 1}"#).unwrap();
+    assert_eq!((sparse.zeroed, sparse.by_path), (0, 7));
+
+    let container: ContainerDefault = support::from_text(r#"{"a": 1}"#).unwrap();
+    assert_eq!(
+        container,
+        ContainerDefault {
+            a: 1,
+            b: "three".to_string()
+        }
+    );
+    let container: ContainerDefault = support::from_text("[9]").unwrap();
+    assert_eq!(
+        container,
+        ContainerDefault {
+            a: 9,
+            b: "three".to_string()
+        }
+    );
+    let settings: Settings = support::from_text("[1]").unwrap();
+    assert_eq!(settings, Settings(1, 20));
+    let settings: Settings = support::from_text("[]").unwrap();
+    assert_eq!(settings, Settings(10, 20));
+
+    let custom: Custom = support::from_text(r#"{"code": "ff", "doubled": 4}"#).unwrap();
+    assert_eq!(
+        custom,
+        Custom {
+            code: 255,
+            doubled: 8
+        }
+    );
+    let custom: Custom = support::read_as(&Custom {
+        code: 0xbeef,
+        doubled: 4,
+    })
+    .unwrap();
+    assert_eq!(
+        custom,
+        Custom {
+            code: 0xbeef,
+            doubled: 8
+        }
+    );
+}
+
+/// Every accepted name reads the field; the deserialize name alone is read
+/// when it differs from the written one.
+#[test]
+fn aliases_and_deserialize_names_select_fields() {
+    for text in [
+        r#"{"firstName": "A", "handle": "h"}"#,
+        r#"{"firstName": "A", "nick": "h"}"#,
+        r#"{"firstName": "A", "login": "h"}"#,
+    ] {
+        let back: Renamed = support::from_text(text).unwrap();
+        assert_eq!(back.user_name, "h", "{text}");
+    }
+    let back: DeRenamed = support::from_text(r#"{"years": 3}"#).unwrap();
+    assert_eq!(back, DeRenamed { age: 3 });
+    assert_eq!(
+        text_error_message::<DeRenamed>(r#"{"age": 3}"#),
+        "missing field `years`"
+    );
+}
+
+#[test]
+fn structs_read_sequences_too() {
+    let point: Point = support::from_text("[1, 2]").unwrap();
+    assert_eq!(point, Point { x: 1, y: 2 });
+    let defaults: Defaults = support::from_text("[1, 2, 3]").unwrap();
+    assert_eq!(
+        (defaults.plain, defaults.zeroed, defaults.by_path),
+        (1, 2, 3)
+    );
+    let defaults: Defaults = support::from_text("[1]").unwrap();
+    assert_eq!(
+        (defaults.zeroed, defaults.by_path, defaults.skipped_seven),
+        (0, 7, 7)
+    );
+}
+
+/// The Serialize side writes a newtype whose field is skipped as an empty
+/// tuple struct; reading it back must not look for the field.
+#[test]
+fn newtype_with_a_skipped_field_reads_its_empty_form() {
+    let text = round_trip(&WithSkippedNewtype(String::new()));
+    assert_eq!(text, "WithSkippedNewtype()");
+    let back: WithSkippedNewtype = support::read_as(&WithSkippedNewtype("x".to_string())).unwrap();
+    assert_eq!(back, WithSkippedNewtype(String::new()));
+    let back: SkippedGeneric<NoDeserialize> = support::from_text("SkippedGeneric()").unwrap();
+    assert_eq!(back, SkippedGeneric(NoDeserialize));
+}
+
+#[test]
+fn malformed_input_fails_with_the_runtime_error() {
+    let cases: Vec<(String, &str)> = vec![
+        (
+            text_error_message::<Point>(r#"{"x": 1}"#),
+            "missing field `y`",
+        ),
+        (
+            text_error_message::<Point>(r#"{"x": 1, "y": 2, "x": 3}"#),
+            "duplicate field `x`",
+        ),
+        (
+            text_error_message::<Renamed>(r#"{"firstName": "A", "nick": "h", "login": "i"}"#),
+            "duplicate field `handle`",
+        ),
+        (
+            text_error_message::<Strict>(r#"{"a": 1, "b": 2}"#),
+            "unknown field `b`, expected `a`",
+        ),
+        (
+            text_error_message::<StrictEmpty>(r#"{"a": 1}"#),
+            "unknown field `a`, there are no fields",
+        ),
+        (
+            text_error_message::<StrictFlattened>(r#"{"a": 1, "b": 2, "c": "c", "d": 4}"#),
+            "unknown field `d`",
+        ),
+        (
+            text_error_message::<Point>("[1]"),
+            "invalid length 1, expected struct Point with 2 elements",
+        ),
+        (
+            text_error_message::<Pair>("[1]"),
+            "invalid length 1, expected tuple struct Pair with 2 elements",
+        ),
+        (
+            text_error_message::<Point>(r#""point""#),
+            r#"invalid type: string "point", expected struct Point"#,
+        ),
+        (
+            text_error_message::<Pair>(r#"{"a": 1}"#),
+            "invalid type: map, expected tuple struct Pair",
+        ),
+        (
+            text_error_message::<Unit>("1"),
+            "invalid type: integer `1`, expected unit struct Unit",
+        ),
+        (
+            text_error_message::<Custom>(r#"{"code": "zz", "doubled": 1}"#),
+            "invalid digit found in string",
+        ),
+        (
+            text_error_message::<Custom>(r#"{"code": "ff"}"#),
+            "missing field `doubled`",
+        ),
+    ];
+    for (actual, expected) in cases {
+        assert_eq!(actual, expected);
+    }
+}
+
+/// Strings and bytes without escapes are lent straight out of the input.
+#[test]
+fn borrowed_fields_point_into_the_input() {
+    let text = String::from(r#"Borrowed {"name": "abc", "cow": "def"}"#);
+    let back: Borrowed<'_> = korvo_testfmt::from_text(&text).unwrap();
+    let input = text.as_bytes().as_ptr_range();
+    assert!(input.contains(&back.name.as_ptr()));
+    assert!(matches!(back.cow, Cow::Borrowed(s) if input.contains(&s.as_ptr())));
+    assert_eq!((back.name, &*back.cow), ("abc", "def"));
+
+    let text = String::from(r#"{"bytes": b"xyz", "cow": b"uvw"}"#);
+    let back: BorrowedBytes<'_> = korvo_testfmt::from_text(&text).unwrap();
+    let input = text.as_bytes().as_ptr_range();
+    assert!(input.contains(&back.bytes.as_ptr()));
+    assert!(matches!(back.cow, Cow::Borrowed(b) if input.contains(&b.as_ptr())));
+    assert_eq!((back.bytes, &*back.cow), (&b"xyz"[..], &b"uvw"[..]));
+
+    // An escape forces a copy; the owned form is read then.
+    let back: Borrowed<'_> = korvo_testfmt::from_text(r#"{"name": "n", "cow": "a\nb"}"#).unwrap();
+    assert!(matches!(back.cow, Cow::Owned(ref s) if s == "a\nb"));
+
+    round_trip_borrowed!(
+        Borrowed {
+            name: "n",
+            cow: Cow::Borrowed("c")
+        },
+        Borrowed<'_>
+    );
+    round_trip_borrowed!(BorrowedTuple("t", 1), BorrowedTuple<'_>);
+}
+
+#[test]
+fn remote_types_are_built_through_their_conversion() {
+    let account = remote::Account::new(5, true);
+    let tree = korvo_testfmt::to_value(&Wrapped(&account)).unwrap();
+    let doc = korvo_testfmt::Document::from_value(&tree).unwrap();
+    let back = AccountDef::deserialize(doc.deserializer()).unwrap();
+    assert_eq!(back, account);
+
+    let doc = korvo_testfmt::Document::parse("[1, 2, 3]").unwrap();
+    assert_eq!(
+        RgbDef::deserialize(doc.deserializer()).unwrap(),
+        remote::Rgb(1, 2, 3)
+    );
+}
+
+/// Writes a remote account through its mirror.
+struct Wrapped<'a>(&'a remote::Account);
+
+impl korvo::Serialize for Wrapped<'_> {
+    fn serialize<S: korvo::Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        AccountDef::serialize(self.0, serializer)
+    }
+}
 
 #[test]
 fn every_shape_compiles() {
