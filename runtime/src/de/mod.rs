@@ -16,6 +16,13 @@ pub mod value;
 pub use self::ignored_any::IgnoredAny;
 
 /// A value that can be built from any [`Deserializer`].
+///
+/// An impl asks the deserializer for the shape it expects (one
+/// `deserialize_*` call with a [`Visitor`]) and builds itself in the
+/// visitor. `'de` is the lifetime of the input: an impl may keep `&'de str`
+/// and `&'de [u8]` that the deserializer lends through
+/// `visit_borrowed_str` and `visit_borrowed_bytes`, and must copy anything
+/// handed to it for a shorter time.
 pub trait Deserialize<'de>: Sized {
     /// Builds a value from `deserializer`.
     fn deserialize<D>(deserializer: D) -> Result<Self, D::Error>
@@ -29,6 +36,10 @@ pub trait DeserializeOwned: for<'de> Deserialize<'de> {}
 impl<T> DeserializeOwned for T where T: for<'de> Deserialize<'de> {}
 
 /// Stateful deserialization: `Deserialize` with a value that carries context.
+///
+/// Access traits take seeds so that a reader can pass state (a tag name,
+/// an already-read identifier) into the value it reads next.
+/// `PhantomData<T>` is the seed of a plain `T: Deserialize`.
 pub trait DeserializeSeed<'de>: Sized {
     /// The value produced.
     type Value;
@@ -49,7 +60,10 @@ impl<'de, T: Deserialize<'de>> DeserializeSeed<'de> for PhantomData<T> {
 /// The error type of a [`Deserializer`].
 ///
 /// Only `custom` is required; the other constructors give each kind of
-/// mistake its own wording.
+/// mistake its own wording, built on `custom`, and a format may override
+/// them to keep the kind. Visitors and impls create errors through this
+/// trait without knowing the format; the format may attach where in the
+/// input the error arose as it passes back out.
 pub trait Error: Sized + Debug + Display {
     /// Builds an error from a message.
     fn custom<T: Display>(msg: T) -> Self;
@@ -243,9 +257,29 @@ macro_rules! forward_to_any {
 
 /// A data format that can deserialize any value of the data model.
 ///
+/// Contract: each `deserialize_*` method reads exactly one value and makes
+/// exactly one call on the visitor (or none, returning an error); the
+/// visitor's answer, or its error, is returned unchanged. The method names
+/// a hint of what the caller expects. A self-describing format may ignore
+/// the hint and call the visitor method matching what the input holds (the
+/// visitor rejects what it cannot take); a format that does not describe
+/// its values must follow the hint. The hints mean:
+///
+/// - `deserialize_option`: call `visit_none` or `visit_some`;
+/// - `deserialize_newtype_struct`: call `visit_newtype_struct` with a
+///   deserializer of the content (or, lacking a wrapper in the input, with
+///   `self`);
+/// - `deserialize_enum`: call `visit_enum` when the input holds a variant;
+/// - `deserialize_identifier`: a struct field or enum variant name is
+///   expected; call `visit_str`/`visit_borrowed_str`, `visit_bytes` or
+///   `visit_u64` (an index);
+/// - `deserialize_ignored_any`: the value will be discarded; the format may
+///   skip it without visiting it in detail.
+///
 /// Every typed hint forwards to `deserialize_any` unless the format
-/// overrides it; a format that does not describe its own values must
-/// override the hints it can serve.
+/// overrides it. Input the format lends for `'de` should be handed over with
+/// the `visit_borrowed_*` methods, so that borrowing types can keep it.
+/// A format must bound how deep it lets input nest.
 pub trait Deserializer<'de>: Sized {
     /// The error of a failed deserialization.
     type Error: Error;
@@ -346,9 +380,15 @@ macro_rules! visit_widen {
 
 /// Receives the value a [`Deserializer`] found in the input.
 ///
-/// Every method but `expecting` has a default that rejects the value with
-/// [`Error::invalid_type`], or forwards to a wider method (`visit_i8` to
-/// `visit_i64`, `visit_borrowed_str` to `visit_str`, …).
+/// A visitor implements the methods for the kinds of value it accepts.
+/// Every method but `expecting` has a default: the narrower integers
+/// forward to `visit_i64`/`visit_u64` (`visit_f32` to `visit_f64`, 128-bit
+/// integers to the 64-bit methods when they fit); borrowed and owned
+/// strings and bytes forward to the transient `visit_str`/`visit_bytes`
+/// (so accepting `visit_str` accepts every string, and overriding
+/// `visit_borrowed_str` lets a visitor keep what the input lends);
+/// `visit_char` forwards to `visit_str`; everything else rejects the value
+/// with [`Error::invalid_type`], naming `expecting`.
 pub trait Visitor<'de>: Sized {
     /// The value produced.
     type Value;
@@ -546,6 +586,11 @@ pub trait Visitor<'de>: Sized {
 }
 
 /// The elements of a sequence, handed to [`Visitor::visit_seq`].
+///
+/// Contract: `next_element_seed` reads the next element, or returns `None`
+/// once the sequence is exhausted (and keeps returning `None`). A visitor
+/// may stop before the end; the format then decides whether the unread
+/// elements are an error (the test format says so with `invalid_length`).
 pub trait SeqAccess<'de> {
     /// The error of the underlying deserializer.
     type Error: Error;
@@ -584,7 +629,10 @@ impl<'de, A: ?Sized + SeqAccess<'de>> SeqAccess<'de> for &mut A {
 
 /// The entries of a map, handed to [`Visitor::visit_map`].
 ///
-/// After every key that is `Some`, the value must be read exactly once.
+/// Contract: entries come in input order. After every key that is `Some`,
+/// the caller reads that key's value exactly once (`next_value_seed`, or
+/// `next_value::<IgnoredAny>` to skip it) before asking for the next key;
+/// an implementation returns an error, never panics, when this is broken.
 pub trait MapAccess<'de> {
     /// The error of the underlying deserializer.
     type Error: Error;
@@ -667,6 +715,10 @@ impl<'de, A: ?Sized + MapAccess<'de>> MapAccess<'de> for &mut A {
 
 /// An enum value, handed to [`Visitor::visit_enum`]: first the variant's
 /// identifier, then its content through [`VariantAccess`].
+///
+/// Contract: `variant_seed` reads the identifier with a seed that goes
+/// through `deserialize_identifier` (so it sees a name or an index), then
+/// returns the access to the variant's content.
 pub trait EnumAccess<'de>: Sized {
     /// The error of the underlying deserializer.
     type Error: Error;
@@ -688,6 +740,10 @@ pub trait EnumAccess<'de>: Sized {
 }
 
 /// The content of an enum variant, in the form the variant's style needs.
+///
+/// Contract: the caller calls exactly one method, the one of the variant's
+/// style; the implementation fails with `invalid_type` when the input holds
+/// content of another style (a unit variant's reader given a tuple, say).
 pub trait VariantAccess<'de>: Sized {
     /// The error of the underlying deserializer.
     type Error: Error;
