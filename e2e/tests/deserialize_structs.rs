@@ -373,6 +373,15 @@ fn aliases_and_deserialize_names_select_fields() {
     );
 }
 
+/// Without `deny_unknown_fields` an unknown key and its value are skipped,
+/// whatever the value holds.
+#[test]
+fn unknown_keys_are_skipped() {
+    let point: Point =
+        support::from_text(r#"{"z": [1, {"deep": [2]}], "x": 1, "w": null, "y": 2}"#).unwrap();
+    assert_eq!(point, Point { x: 1, y: 2 });
+}
+
 #[test]
 fn structs_read_sequences_too() {
     let point: Point = support::from_text("[1, 2]").unwrap();
@@ -427,6 +436,10 @@ fn malformed_input_fails_with_the_runtime_error() {
         (
             text_error_message::<StrictFlattened>(r#"{"a": 1, "b": 2, "c": "c", "d": 4}"#),
             "unknown field `d`",
+        ),
+        (
+            text_error_message::<StrictFlattened>(r#"{"a": 1, "b": 2, "c": "c", 5: 4}"#),
+            "unexpected map key",
         ),
         (
             text_error_message::<Point>("[1]"),
