@@ -1,7 +1,7 @@
 //! Derives korvo's `Serialize` and `Deserialize` on a small order-processing
 //! model, a service configuration, an event log and a generic result page,
 //! and prints each value with its serialized form through korvo's test
-//! format.
+//! format, then deserializes that text and shows what came back.
 
 use korvo_derive::{Deserialize, Serialize};
 use std::collections::BTreeMap;
@@ -52,7 +52,7 @@ pub struct ServiceConfig {
     pub listen_address: String,
     #[korvo(skip_serializing_if = "Option::is_none")]
     pub tls_certificate: Option<String>,
-    #[korvo(skip_serializing_if = "Vec::is_empty")]
+    #[korvo(default, skip_serializing_if = "Vec::is_empty")]
     pub upstreams: Vec<String>,
     #[korvo(flatten)]
     pub limits: Limits,
@@ -100,16 +100,29 @@ pub struct Page<T> {
 
 macro_rules! show {
     ($name:literal, $value:expr) => {
-        println!("{}\n  value:      {:?}\n  serialized: {}\n", $name, $value, serialized(&$value))
+        show($name, &$value)
     };
 }
 
-/// The value's pretty text, its lines indented to follow the label.
-fn serialized<T: korvo::Serialize>(value: &T) -> String {
-    match korvo_testfmt::to_text_pretty(value) {
-        Ok(text) => text.replace('\n', "\n              "),
-        Err(e) => format!("serialization failed: {e}"),
-    }
+/// Prints the value, its pretty text, and what deserializing that text
+/// gives back: the same value, or (where a field is skipped) the difference.
+fn show<T>(name: &str, value: &T)
+where
+    T: korvo::Serialize + korvo::de::DeserializeOwned + std::fmt::Debug,
+{
+    let text = match korvo_testfmt::to_text_pretty(value) {
+        Ok(text) => text,
+        Err(e) => return println!("{name}\n  serialization failed: {e}\n"),
+    };
+    let read_back = match korvo_testfmt::from_text::<T>(&text) {
+        Ok(back) if format!("{back:?}") == format!("{value:?}") => "the same value".to_string(),
+        Ok(back) => format!("{back:?}"),
+        Err(e) => format!("deserialization failed: {e}"),
+    };
+    println!(
+        "{name}\n  value:      {value:?}\n  serialized: {}\n  read back:  {read_back}\n",
+        text.replace('\n', "\n              ")
+    );
 }
 
 fn main() {
@@ -175,7 +188,7 @@ fn main() {
         AuditEvent::CacheCleared,
     ];
     for event in &events {
-        show!("AuditEvent", event);
+        show("AuditEvent", event);
     }
 
     let page = Page {
@@ -184,4 +197,11 @@ fn main() {
         next_cursor: Some("c2t1PU1TLTc".to_string()),
     };
     show!("Page<Sku>", page);
+
+    // A malformed document is refused with the place of the fault.
+    let typo = "Customer {\"name\": \"Ada\", \"email\": \"ada@example.org\"}";
+    match korvo_testfmt::from_text::<Customer>(typo) {
+        Ok(customer) => println!("unexpectedly read {customer:?}"),
+        Err(e) => println!("Customer from {typo}\n  error:      {e}"),
+    }
 }
