@@ -207,6 +207,18 @@ TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {
   EXPECT_EQ(korvo::testing::find_token(seq, "__seq").span.index, 0u);
   EXPECT_EQ(korvo::testing::find_token(seq, "__value").span.index, 0u);
 
+  // `<u16 as _korvo::Deserialize>::deserialize` is spanned at the field,
+  // `(__e)?` at the call site.
+  const char* plain = "struct N(u16);";
+  auto newtype_source = korvo::testing::spanned(plain);
+  TokenList newtype_method = x::method_body(x::body_of(plain), "visit_newtype_struct");
+  const platform::SourceSpan field = newtype_source.span_of("u16");
+  for (const char* text : {"<", "as", "_korvo", "Deserialize", ">", "deserialize"}) {
+    EXPECT_EQ(korvo::testing::find_token(newtype_method, text).span, field) << text;
+  }
+  EXPECT_EQ(korvo::testing::find_token(newtype_method, "__e").span.index, 0u);
+  EXPECT_EQ(korvo::testing::find_token(newtype_method, "?").span.index, 0u);
+
   const char* with =
       "#[korvo(default = \"make\")] struct S(#[korvo(deserialize_with = \"p\")] u8);";
   auto with_source = korvo::testing::spanned(with);
