@@ -358,5 +358,78 @@ TEST(DeDriverTest, SameInputSameOutput) {
   EXPECT_TRUE(platform::same_spans(first, second));
 }
 
+// Shapes where the plain templates would not compile; each is built so that
+// it does, and compiled by rustc with the other expansions.
+TEST(DeDriverTest, TransparentWithContainerDefaultReadsTheDefault) {
+  struct Case {
+    const char* item;
+    const char* support;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"#[korvo(transparent, default)] struct S<T> { value: T, #[korvo(skip)] n: u32, "
+       "#[korvo(skip, default = \"seven\")] m: u32 }",
+       "impl<T: Default> Default for S<T> { fn default() -> Self { S { value: T::default(), n: "
+       "1, m: 2 } } } fn seven() -> u32 { 7 }",
+       "let __default: S<T> = _korvo::__private::Default::default(); "
+       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+       "|__transparent| S { value: __transparent, n: __default.n, m: seven() })"},
+      {"#[korvo(transparent, default = \"make\")] struct S(u8, #[korvo(skip)] String);",
+       "fn make() -> S { S(0, String::from(\"made\")) }",
+       "let __default: S = make(); "
+       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+       "|__transparent| S { 0: __transparent, 1: __default.1 })"},
+      // Nothing reads the default: no local for it.
+      {"#[korvo(transparent, default)] struct S { value: u8 }",
+       "impl Default for S { fn default() -> Self { S { value: 3 } } }",
+       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+       "|__transparent| S { value: __transparent })"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_tokens(deserialize_fn_body(expand_deserialize_ok(c.item, c.support)), c.body))
+        << c.item;
+  }
+}
+
+TEST(DeDriverTest, TransparentRemoteWithGetterBuildsTheMirror) {
+  EXPECT_TRUE(same_tokens(
+      deserialize_fn_body(expand_deserialize_ok(
+          "#[korvo(remote = \"other::Id\", transparent)] struct IdDef { #[korvo(getter = "
+          "\"other::Id::get\")] value: u64 }",
+          "mod other { pub struct Id { value: u64 } impl Id { pub fn get(&self) -> u64 { "
+          "self.value } pub fn new(value: u64) -> Self { Id { value } } } } impl From<IdDef> for "
+          "other::Id { fn from(d: IdDef) -> Self { other::Id::new(d.value) } }")),
+      "match _korvo::__private::None::<&IdDef> { _korvo::__private::Some(IdDef { value: __v0 }) "
+      "=> {} _ => {} } "
+      "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+      "|__transparent| _korvo::__private::Into::<other::Id>::into(IdDef { value: __transparent "
+      "}))"));
+}
+
+TEST(DeDriverTest, RemoteDefaultBoundNamesTheRemoteType) {
+  struct Case {
+    const char* item;
+    const char* support;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"#[korvo(remote = \"other::D\", default)] struct DDef { a: u8, b: u8 }",
+       "mod other { #[derive(Default)] pub struct D { pub a: u8, pub b: u8 } }",
+       "impl<'de> DDef where other::D: _korvo::__private::Default"},
+      {"#[korvo(remote = \"other::G\", default)] struct GDef<T> { a: T }",
+       "mod other { #[derive(Default)] pub struct G<T> { pub a: T } }",
+       "impl<'de, T> GDef<T> where other::G<T>: _korvo::__private::Default, T: "
+       "_korvo::Deserialize<'de>"},
+      {"#[korvo(remote = \"other::C\", default)] struct CDef<const N: usize> { a: [u8; N] }",
+       "mod other { pub struct C<const N: usize> { pub a: [u8; N] } impl<const N: usize> Default "
+       "for C<N> { fn default() -> Self { C { a: [0; N] } } } }",
+       "impl<'de, const N: usize> CDef<N> where other::C<N>: _korvo::__private::Default"},
+  };
+  for (const Case& c : cases) {
+    TokenList code = wrapped_code(expand_deserialize_ok(c.item, c.support));
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(code, 2, -1), c.header)) << c.item;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::de

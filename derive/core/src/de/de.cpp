@@ -61,9 +61,17 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
                             {"body", std::move(body)}});
 }
 
-SourceSpan first_span(const Field& field) {
-  TokenList tokens = platform::to_tokens(field.syntax);
+template <class Node>
+SourceSpan first_span(const Node& node) {
+  TokenList tokens = platform::to_tokens(node);
   return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
+}
+
+// `«path»()`, the parentheses spanned at the path.
+TokenList call_path(const platform::ExprPathSyntax& path) {
+  TokenList out = platform::to_tokens(path);
+  out.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, {}, first_span(path)));
+  return out;
 }
 
 }  // namespace
@@ -142,11 +150,16 @@ fragment::Fragment deserialize_body(const Container& cont, const Parameters& par
 
 fragment::Fragment deserialize_transparent(const Container& cont, const Parameters& params) {
   static const TokenTemplate k_body{
-      "_korvo::__private::Result::map(«path»(__deserializer), |__transparent| «construct»)"};
+      "«let_default» _korvo::__private::Result::map(«path»(__deserializer), |__transparent| "
+      "«construct»)"};
+  static const TokenTemplate k_let_default{"let __default: «this_type» «ty_generics» = «value»;"};
   static const TokenTemplate k_literal{"«path» { «( «member»: «value» ),*» }"};
+  static const TokenTemplate k_into{
+      "_korvo::__private::Into::<«this_type» «ty_generics»>::into(«value»)"};
   static const TokenTemplate k_deserialize{"_korvo::Deserialize::deserialize"};
   static const TokenTemplate k_phantom{"_korvo::__private::PhantomData"};
   static const TokenTemplate k_default{"_korvo::__private::Default::default()"};
+  static const TokenTemplate k_default_member{"__default.«member»"};
 
   const auto* data = cont.data.as_struct();
   if (data == nullptr) throw platform::InternalError("internal error: entered unreachable code");
@@ -158,10 +171,15 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
     throw platform::InternalError("internal error: entered unreachable code");
   }
 
+  // Under a container default the other fields have no default of their
+  // own; they take theirs from the container's default value.
+  const internals::attr::Default& container_default = cont.attrs.default_();
+  bool reads_default = false;
   std::vector<TokenList> members;
   std::vector<TokenList> values;
   for (const Field& field : data->fields) {
-    members.push_back(platform::to_tokens(field.member));
+    TokenList member = platform::to_tokens(field.member);
+    members.push_back(member);
     if (&field == transparent) {
       values.push_back(TokenList{platform::make_ident("__transparent")});
       continue;
@@ -170,24 +188,42 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
     if (field_default.is_default()) {
       values.push_back(k_default.expand({}));
     } else if (const auto* path = field_default.path()) {
-      TokenList call = platform::to_tokens(*path);
-      TokenList path_tokens = platform::to_tokens(*path);
-      call.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, {},
-                                          path_tokens.front().span));
-      values.push_back(std::move(call));
+      values.push_back(call_path(*path));
+    } else if (!container_default.is_none()) {
+      reads_default = true;
+      values.push_back(k_default_member.expand({{"member", std::move(member)}}));
     } else {
       values.push_back(k_phantom.expand({}));
     }
   }
 
+  const TokenList this_type = platform::to_tokens(params.this_type);
+  const TokenList ty_generics = platform::to_tokens(platform::TypeGenericsView{params.generics});
+  TokenList let_default;
+  if (reads_default) {
+    const auto* path = container_default.path();
+    let_default = k_let_default.expand(
+        {{"this_type", this_type},
+         {"ty_generics", ty_generics},
+         {"value", path != nullptr ? call_path(*path) : k_default.expand({})}});
+  }
   TokenList path = transparent->attrs.deserialize_with() != nullptr
                        ? platform::to_tokens(*transparent->attrs.deserialize_with())
-                       : k_deserialize.expand({}, first_span(*transparent));
-  TokenList construct = k_literal.expand({{"path", platform::to_tokens(params.this_value)},
+                       : k_deserialize.expand({}, first_span(transparent->syntax));
+  // A remote type with getters has private fields: build the local mirror
+  // and convert it, as the struct bodies do.
+  TokenList literal_path =
+      params.has_getter ? TokenList{params.local} : platform::to_tokens(params.this_value);
+  TokenList construct = k_literal.expand({{"path", std::move(literal_path)},
                                           {"member", std::move(members)},
                                           {"value", std::move(values)}});
-  return fragment::Fragment::Block(
-      k_body.expand({{"path", std::move(path)}, {"construct", std::move(construct)}}));
+  if (params.has_getter) {
+    construct = k_into.expand(
+        {{"this_type", this_type}, {"ty_generics", ty_generics}, {"value", std::move(construct)}});
+  }
+  return fragment::Fragment::Block(k_body.expand({{"let_default", std::move(let_default)},
+                                                  {"path", std::move(path)},
+                                                  {"construct", std::move(construct)}}));
 }
 
 fragment::Fragment deserialize_from(const platform::TypeSyntax& from_type) {

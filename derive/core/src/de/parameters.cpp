@@ -37,6 +37,26 @@ platform::PathSyntax parse_bound_path(const TokenList& tokens) {
   return std::move(path).value();
 }
 
+// `«remote» «ty_generics»: «bound»`. The body builds its default value of the
+// remote type, so that type is what must implement `Default`; the local
+// mirror usually does not.
+GenericsSyntax with_remote_self_bound(const internals::ast::Container& cont,
+                                      const GenericsSyntax& generics,
+                                      const platform::PathSyntax& bound) {
+  TokenList tokens = platform::to_tokens(this_::this_type(cont));
+  tokens.append(platform::to_tokens(platform::TypeGenericsView{cont.generics}));
+  auto ty = platform::parse_type(tokens);
+  platform::internal_assert(ty.ok(), "remote type does not parse");
+  platform::PredicateTypeSyntax predicate;
+  predicate.bounded_ty = std::move(ty).value();
+  predicate.colon = platform::make_punct(':');
+  platform::TraitBoundSyntax trait;
+  trait.path = bound;
+  predicate.bounds.push_value(platform::BoundSyntax{std::move(trait)});
+  return bound::with_where_predicates(generics,
+                                      {platform::WherePredicateSyntax{std::move(predicate)}});
+}
+
 }  // namespace
 
 LifetimeSyntax BorrowedLifetimes::de_lifetime() const {
@@ -82,7 +102,9 @@ GenericsSyntax build_generics(const internals::ast::Container& cont,
   }
   const platform::PathSyntax default_path = parse_bound_path(k_default.expand({}));
   if (cont.attrs.default_().is_default()) {
-    generics = bound::with_self_bound(cont, generics, default_path);
+    generics = cont.attrs.remote() != nullptr
+                   ? with_remote_self_bound(cont, generics, default_path)
+                   : bound::with_self_bound(cont, generics, default_path);
   }
   const platform::PathSyntax deserialize_path = parse_bound_path(
       k_deserialize.expand({{"delife", platform::to_tokens(borrowed.de_lifetime())}}));
