@@ -36,6 +36,14 @@ impl<'n, 'de> Deserializer<'n, 'de> {
     }
 }
 
+/// Reads `node` with `seed`. Errors raised after the node's own
+/// deserializer returned (a tagged enum reading its buffered content, say)
+/// are placed at the node here.
+fn read<'n, 'de, T: DeserializeSeed<'de>>(seed: T, node: &'n Node<'de>) -> Result<T::Value, Error> {
+    seed.deserialize(Deserializer::new(node))
+        .map_err(|e| e.or_at(|| node.at.describe()))
+}
+
 fn unexpected<'n>(kind: &'n Kind<'_>) -> Unexpected<'n> {
     match kind {
         Kind::Unit => Unexpected::Unit,
@@ -265,7 +273,7 @@ impl<'n, 'de> SeqAccess<'de> for Seq<'n, 'de> {
         match self.iter.next() {
             Some(node) => {
                 self.read += 1;
-                seed.deserialize(Deserializer::new(node)).map(Some)
+                read(seed, node).map(Some)
             }
             None => Ok(None),
         }
@@ -291,14 +299,14 @@ impl<'n, 'de> MapAccess<'de> for Map<'n, 'de> {
             Some((key, value)) => {
                 self.read += 1;
                 self.value = Some(value);
-                seed.deserialize(Deserializer::new(key)).map(Some)
+                read(seed, key).map(Some)
             }
             None => Ok(None),
         }
     }
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, Error> {
         match self.value.take() {
-            Some(value) => seed.deserialize(Deserializer::new(value)),
+            Some(value) => read(seed, value),
             None => Err(Error::custom("a map value was read before its key")),
         }
     }
@@ -327,7 +335,7 @@ impl<'n, 'de> MapAccess<'de> for VariantEntry<'n, 'de> {
         }
     }
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, Error> {
-        seed.deserialize(Deserializer::new(self.content))
+        read(seed, self.content)
     }
     fn size_hint(&self) -> Option<usize> {
         Some(usize::from(self.variant.is_some()))
@@ -355,7 +363,7 @@ impl<'n, 'de> EnumAccess<'de> for Enum<'n, 'de> {
             VariantName::Name(name) => {
                 seed.deserialize(BorrowedStrDeserializer::<Error>::new(name))
             }
-            VariantName::Node(node) => seed.deserialize(Deserializer::new(node)),
+            VariantName::Node(node) => read(seed, node),
         }?;
         Ok((
             variant,
@@ -383,7 +391,7 @@ impl<'n, 'de> VariantAccess<'de> for Variant<'n, 'de> {
     }
     fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value, Error> {
         match self.content {
-            Some(node) => seed.deserialize(Deserializer::new(node)),
+            Some(node) => read(seed, node),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
                 &"newtype variant",

@@ -63,7 +63,7 @@ impl<'de> Document<'de> {
 
     /// Deserializes a `T` from the whole input.
     pub fn deserialize<T: Deserialize<'de>>(&self) -> Result<T, Error> {
-        T::deserialize(self.deserializer())
+        T::deserialize(self.deserializer()).map_err(|e| e.or_at(|| self.root.at.describe()))
     }
 }
 
