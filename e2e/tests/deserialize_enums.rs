@@ -197,6 +197,12 @@ enum AdjacentFields<T> {
     Skipped(#[korvo(skip_deserializing)] Opaque),
     SkippedGeneric(#[korvo(skip_deserializing)] T),
     SkippedSeven(#[korvo(skip_deserializing, default = "seven")] u8),
+    // Its type would read from nothing, but the function decides.
+    Refused(#[korvo(deserialize_with = "refuse")] Option<u8>),
+}
+
+fn refuse<'de, D: korvo::Deserializer<'de>>(_deserializer: D) -> Result<Option<u8>, D::Error> {
+    Err(korvo::de::Error::custom("refused"))
 }
 
 /// The variant's own function: no arm without content.
