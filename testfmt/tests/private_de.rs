@@ -342,10 +342,18 @@ fn flattened_fields_take_the_entries_they_read() {
     let rest: BTreeMap<String, u8> = flat(&mut entries).unwrap();
     assert_eq!(rest, BTreeMap::from([("y".into(), 1), ("z".into(), 3)]));
     assert!(left(&entries).is_empty());
-    // Once everything is taken, an optional flattened value is absent.
-    assert!(flat::<Option<BTreeMap<String, u8>>>(&mut entries)
-        .unwrap()
-        .is_none());
+
+    // An optional flattened value is absent when it cannot be read, and
+    // the attempt gives back what it took.
+    let mut entries = collected(r#"{"x": 1}"#);
+    assert_eq!(
+        flat::<Option<Point>>(&mut entries).unwrap().map(|p| p.x),
+        Some(1)
+    );
+    assert!(left(&entries).is_empty());
+    let mut entries = collected(r#"{"x": "one", "y": 2}"#);
+    assert!(flat::<Option<Point>>(&mut entries).unwrap().is_none());
+    assert_eq!(left(&entries), ["x", "y"]);
 
     // An externally tagged enum is the entry named by one of its variants.
     let mut entries = collected(r#"{"a": 1, "Ok": 2}"#);

@@ -91,8 +91,10 @@ macro_rules! round_trip_borrowed {
     }};
 }
 
-/// Has no `Serialize` impl: a field of this type compiles only if the
-/// derive never serializes it.
+/// Has no `Serialize` or `Deserialize` impl: a field of this type compiles
+/// only if the derives never write or read it. Its default is what a
+/// skipped field reads back as.
+#[derive(Debug, Default, PartialEq)]
 pub struct Opaque;
 
 pub fn is_zero(n: &u32) -> bool {
@@ -128,7 +130,7 @@ pub mod upper {
     }
 }
 
-#[derive(korvo_derive::Serialize)]
+#[derive(korvo_derive::Serialize, korvo_derive::Deserialize, Debug, PartialEq)]
 pub struct Inner {
     pub a: u8,
     pub b: u8,
@@ -286,5 +288,18 @@ fn struct_fields(out: &mut String, fields: &[(&'static str, Value)]) {
 macro_rules! expect {
     ($($value:expr => $want:expr;)*) => {$(
         assert_eq!($crate::support::exact(&$value), $want, "{}", stringify!($value));
+    )*};
+}
+
+/// Asserts each `value => "exact rendering"` pair, and that each value
+/// reads back equal through the tree and both texts.
+#[macro_export]
+macro_rules! expect_round_trip {
+    ($($value:expr => $want:expr;)*) => {$(
+        {
+            let value = $value;
+            assert_eq!($crate::support::exact(&value), $want, "{}", stringify!($value));
+            $crate::support::round_trip(&value);
+        }
     )*};
 }

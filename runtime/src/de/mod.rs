@@ -583,6 +583,20 @@ pub trait Visitor<'de>: Sized {
         let _ = data;
         Err(A::Error::invalid_type(Unexpected::Enum, &self))
     }
+
+    /// A value that may or may not be in the input, with nothing marking
+    /// which (a flattened `Option`): `Option`'s visitor tries to read the
+    /// value and hands itself back if it cannot, so the caller can undo the
+    /// attempt and call `visit_none`; every other visitor hands itself back
+    /// at once.
+    #[doc(hidden)]
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Self::Value, Self>
+    where
+        D: Deserializer<'de>,
+    {
+        let _ = deserializer;
+        Err(self)
+    }
 }
 
 /// The elements of a sequence, handed to [`Visitor::visit_seq`].

@@ -87,12 +87,18 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         }
     }
 
-    /// `None` when nothing is left to read, else the value itself.
+    /// The value if it can be read from the entries held, else `None`
+    /// with the entries left as they were.
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        if self.0.iter().all(Option::is_none) {
-            visitor.visit_none()
-        } else {
-            visitor.visit_some(self)
+        let mut attempt = self.0.clone();
+        match visitor
+            .__private_visit_untagged_option(FlatMapDeserializer::<E>(&mut attempt, PhantomData))
+        {
+            Ok(value) => {
+                *self.0 = attempt;
+                Ok(value)
+            }
+            Err(visitor) => visitor.visit_none(),
         }
     }
 
