@@ -18,11 +18,19 @@ namespace x = expect;
 struct Case {
   std::string item;
   std::string expected;
+  std::string support = {};
 };
+
+// Rust helpers the items name, so that rustc can check their expansions.
+const char* const k_parse =
+    "fn parse<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<u8, D::Error> { "
+    "korvo::Deserialize::deserialize(d) }";
+const char* const k_map_type = "type M = std::collections::BTreeMap<String, u8>;";
 
 void expect_map_bodies(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_TRUE(same_tokens(x::method_body(x::body_of(c.item), "visit_map"), c.expected)) << c.item;
+    EXPECT_TRUE(same_tokens(x::method_body(x::body_of(c.item, c.support), "visit_map"), c.expected))
+        << c.item;
   }
 }
 
@@ -68,16 +76,19 @@ TEST(DeMapTest, DefaultsOfFieldsAndContainer) {
                        x::k_ignore_arm) +
            x::take("__field0", "_korvo::__private::Default::default(),") +
            x::take("__field1", "seven(),") +
-           "_korvo::__private::Ok(S { a: __field0, b: __field1 })"},
+           "_korvo::__private::Ok(S { a: __field0, b: __field1 })",
+       "fn seven() -> u8 { 7 }"},
       // The container default is declared after the key loop, before it is read.
       {"#[korvo(default = \"make\")] struct S { a: u8, #[korvo(skip_deserializing)] b: u8 }",
        x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "a", "u8") + x::k_ignore_arm) +
            "let __default: Self::Value = make(); " + x::take("__field0", "__default.a,") +
-           "_korvo::__private::Ok(S { a: __field0, b: __default.b })"},
+           "_korvo::__private::Ok(S { a: __field0, b: __default.b })",
+       "fn make() -> S { S { a: 1, b: 2 } }"},
       {"#[korvo(default)] struct S { a: u8 }",
        x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "a", "u8") + x::k_ignore_arm) +
            "let __default: Self::Value = _korvo::__private::Default::default(); " +
-           x::take("__field0", "__default.a,") + "_korvo::__private::Ok(S { a: __field0 })"},
+           x::take("__field0", "__default.a,") + "_korvo::__private::Ok(S { a: __field0 })",
+       "impl Default for S { fn default() -> S { S { a: 1 } } }"},
   });
 }
 
@@ -108,7 +119,8 @@ TEST(DeMapTest, DeserializeWithReadsThroughTheWrapper) {
            x::take("__field0",
                    "return _korvo::__private::Err(<__A::Error as "
                    "_korvo::de::Error>::missing_field(\"a\")),") +
-           "_korvo::__private::Ok(S { a: __field0 })"},
+           "_korvo::__private::Ok(S { a: __field0 })",
+       k_parse},
   });
 }
 
@@ -139,18 +151,25 @@ TEST(DeMapTest, FlattenedFieldsReadTheBufferedEntries) {
                                 x::take("__field0", x::missing_field("a") + ",") +
                                 flat_read("__field1", "M", "_korvo::de::Deserialize::deserialize") +
                                 flat_read("__field2", "N", "parse_n");
+  const std::string flat_support =
+      std::string(k_map_type) +
+      " type N = M; fn parse_n<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<N, D::Error> "
+      "{ korvo::Deserialize::deserialize(d) }";
   const char* const fields =
       "a: u8, #[korvo(flatten)] m: M, #[korvo(flatten, deserialize_with = \"parse_n\")] n: N }";
   expect_map_bodies({
       {std::string("struct S { ") + fields,
-       flat_body + "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })"},
+       flat_body + "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
+       flat_support},
       {std::string("#[korvo(deny_unknown_fields)] struct S { ") + fields,
        flat_body + unknown_check +
-           "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })"},
+           "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
+       flat_support},
       // Flattened and skipped is skipped: no buffer at all.
       {"struct S { #[korvo(flatten, skip_deserializing)] m: M }",
        x::key_loop(x::k_ignore_arm) +
-           "_korvo::__private::Ok(S { m: _korvo::__private::Default::default() })"},
+           "_korvo::__private::Ok(S { m: _korvo::__private::Default::default() })",
+       k_map_type},
   });
 }
 
@@ -159,7 +178,9 @@ TEST(DeMapTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
       {"#[korvo(remote = \"o::P\")] struct PDef { #[korvo(getter = \"o::P::x\")] x: u8 }",
        x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "x", "u8") + x::k_ignore_arm) +
            x::take("__field0", x::missing_field("x") + ",") +
-           "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef { x: __field0 }))"},
+           "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef { x: __field0 }))",
+       "mod o { pub struct P { x: u8 } impl P { pub fn x(&self) -> u8 { self.x } } impl "
+       "From<super::PDef> for P { fn from(d: super::PDef) -> P { P { x: d.x } } } }"},
   });
 }
 
@@ -180,7 +201,9 @@ TEST(DeMapTest, FieldCallsAreSpannedAtTheirField) {
       "#[korvo(default = \"make\")] struct S { #[korvo(rename = \"k\")] a: u8, b: u16, "
       "#[korvo(flatten)] m: M }";
   auto source = korvo::testing::spanned(item);
-  TokenList map = x::method_body(x::body_of(item), "visit_map");
+  TokenList map = x::method_body(
+      x::body_of(item, std::string(k_map_type) + " fn make() -> S { unimplemented!() }"),
+      "visit_map");
   EXPECT_EQ(korvo::testing::find_token(map, "next_value", 0).span, source.span_of("#", 1));
   EXPECT_EQ(korvo::testing::find_token(map, "next_value", 1).span, source.span_of("b"));
   EXPECT_EQ(korvo::testing::find_token(map, "__map").span.index, 0u);

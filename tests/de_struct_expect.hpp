@@ -195,8 +195,10 @@ inline platform::TokenList after_field_identifier(const platform::TokenList& bod
   return {};
 }
 
-inline platform::TokenList body_of(std::string_view item) {
-  return korvo::testing::deserialize_fn_body(korvo::testing::expand_deserialize_ok(item));
+// `support` is the Rust code the item needs to compile on its own, for the
+// rustc check of the expansions.
+inline platform::TokenList body_of(std::string_view item, std::string_view support = {}) {
+  return korvo::testing::deserialize_fn_body(korvo::testing::expand_deserialize_ok(item, support));
 }
 
 }  // namespace korvo::de::expect

@@ -46,7 +46,8 @@ TEST(DeStructTest, UnitStructs) {
 }
 
 TEST(DeStructTest, RemoteUnitStructNamesTheRemoteType) {
-  TokenList body = x::body_of("#[korvo(remote = \"other::Marker\")] struct MarkerDef;");
+  TokenList body = x::body_of("#[korvo(remote = \"other::Marker\")] struct MarkerDef;",
+                              "mod other { pub struct Marker; }");
   EXPECT_TRUE(
       same_tokens(x::method_body(body, "visit_unit"), "_korvo::__private::Ok(other::Marker)"));
   EXPECT_TRUE(same_tokens(x::method_body(body, "expecting"),
@@ -104,6 +105,7 @@ TEST(DeStructTest, FieldsConstantListsTheNamesThatAreRead) {
     const char* item;
     const char* names;
     const char* seq_param;
+    const char* support = "";
   };
   const FieldsCase cases[] = {
       {"struct S { a: u8, #[korvo(skip_deserializing)] b: u8, c: u8 }", "\"a\", \"c\"",
@@ -118,10 +120,11 @@ TEST(DeStructTest, FieldsConstantListsTheNamesThatAreRead) {
        "\"a\"", "mut __seq"},
       {"struct S { #[korvo(skip_deserializing)] a: u8 }", "", "_"},
       // Flattened and skipped counts as skipped: no map form.
-      {"struct S { #[korvo(flatten, skip_deserializing)] m: M, a: u8 }", "\"a\"", "mut __seq"},
+      {"struct S { #[korvo(flatten, skip_deserializing)] m: M, a: u8 }", "\"a\"", "mut __seq",
+       "type M = std::collections::BTreeMap<String, u8>;"},
   };
   for (const FieldsCase& c : cases) {
-    TokenList body = x::body_of(c.item);
+    TokenList body = x::body_of(c.item, c.support);
     EXPECT_TRUE(
         same_tokens(x::const_item(body, "FIELDS"),
                     std::string("const FIELDS: &'static [&'static str] = &[") + c.names + "];"))
@@ -138,6 +141,7 @@ TEST(DeStructTest, ExpectingAndDispatchOfTheStructForms) {
     const char* expecting;
     bool has_seq;
     std::string dispatch;
+    const char* support = "";
   };
   const FormCase cases[] = {
       {"#[korvo(rename = \"point\")] struct P { x: i32 }", "struct P", true,
@@ -148,10 +152,11 @@ TEST(DeStructTest, ExpectingAndDispatchOfTheStructForms) {
            x::visitor("P") + ")"},
       // A flattened field makes the input a map: no sequence form, no names.
       {"#[korvo(deny_unknown_fields)] struct P { x: i32, #[korvo(flatten)] rest: M }", "struct P",
-       false, "_korvo::Deserializer::deserialize_map(__deserializer, " + x::visitor("P") + ")"},
+       false, "_korvo::Deserializer::deserialize_map(__deserializer, " + x::visitor("P") + ")",
+       "type M = std::collections::BTreeMap<String, u8>;"},
   };
   for (const FormCase& c : cases) {
-    TokenList body = x::body_of(c.item);
+    TokenList body = x::body_of(c.item, c.support);
     EXPECT_TRUE(same_tokens(x::method_body(x::after_field_identifier(body), "expecting"),
                             std::string("_korvo::__private::Formatter::write_str(__formatter, \"") +
                                 c.expecting + "\")"))

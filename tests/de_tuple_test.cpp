@@ -22,7 +22,16 @@ namespace x = expect;
 struct Case {
   const char* item;
   std::string expected;
+  std::string support = {};
 };
+
+// Rust helpers the items name, so that rustc can check their expansions.
+std::string reader(std::string_view name) {
+  return "fn " + std::string(name) +
+         "<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<u8, D::Error> { "
+         "korvo::Deserialize::deserialize(d) }";
+}
+const char* const k_seven = "fn seven() -> u8 { 7 }";
 
 std::string visit_newtype(std::string_view ty, std::string_view value, std::string_view result) {
   return "#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
@@ -104,23 +113,28 @@ TEST(DeTupleTest, SequenceStatementsPerField) {
        "#[korvo(skip_deserializing)] "
        "u8);",
        "let __field0 = seven(); let __field1 = _korvo::__private::Default::default(); "
-       "_korvo::__private::Ok(S(__field0, __field1))"},
+       "_korvo::__private::Ok(S(__field0, __field1))",
+       k_seven},
       {"struct S(u8, #[korvo(default)] u8, #[korvo(default = \"seven\")] u8);",
        x::element("__field0", "u8", x::invalid_length(0, "tuple struct S with 3 elements")) +
            x::element("__field1", "u8", "_korvo::__private::Default::default()") +
            x::element("__field2", "u8", "seven()") +
-           "_korvo::__private::Ok(S(__field0, __field1, __field2))"},
+           "_korvo::__private::Ok(S(__field0, __field1, __field2))",
+       k_seven},
       {"#[korvo(default)] struct S(u8, #[korvo(default = \"seven\")] u8);",
        "let __default: Self::Value = _korvo::__private::Default::default(); " +
            x::element("__field0", "u8", "__default.0") + x::element("__field1", "u8", "seven()") +
-           "_korvo::__private::Ok(S(__field0, __field1))"},
+           "_korvo::__private::Ok(S(__field0, __field1))",
+       std::string(k_seven) + " impl Default for S { fn default() -> S { S(1, 2) } }"},
       {"#[korvo(default = \"make\")] struct S(u8);",
        "let __default: Self::Value = make(); " + x::element("__field0", "u8", "__default.0") +
-           "_korvo::__private::Ok(S(__field0))"},
+           "_korvo::__private::Ok(S(__field0))",
+       "fn make() -> S { S(1) }"},
       {"#[korvo(default)] struct S { a: u8, #[korvo(skip_deserializing)] b: u8 }",
        "let __default: Self::Value = _korvo::__private::Default::default(); " +
            x::element("__field0", "u8", "__default.a") + "let __field1 = __default.b; " +
-           "_korvo::__private::Ok(S { a: __field0, b: __field1 })"},
+           "_korvo::__private::Ok(S { a: __field0, b: __field1 })",
+       "impl Default for S { fn default() -> S { S { a: 1, b: 2 } } }"},
       // A missing element never reaches the user's function.
       {"struct S(#[korvo(deserialize_with = \"parse\")] u8, u8);",
        "let __field0 = match { " + with_wrapper("u8", "parse") +
@@ -129,7 +143,8 @@ TEST(DeTupleTest, SequenceStatementsPerField) {
            "_korvo::__private::Some(__value) => __value, _korvo::__private::None => " +
            x::invalid_length(0, "tuple struct S with 2 elements") + ", }; " +
            x::element("__field1", "u8", x::invalid_length(1, "tuple struct S with 2 elements")) +
-           "_korvo::__private::Ok(S(__field0, __field1))"},
+           "_korvo::__private::Ok(S(__field0, __field1))",
+       reader("parse")},
       {"struct S<'a>(&'a str, &'a [u8]);",
        x::element("__field0", "&'a str", x::invalid_length(0, "tuple struct S with 2 elements")) +
            x::element("__field1", "&'a [u8]",
@@ -137,7 +152,8 @@ TEST(DeTupleTest, SequenceStatementsPerField) {
            "_korvo::__private::Ok(S(__field0, __field1))"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(same_tokens(x::method_body(x::body_of(c.item), "visit_seq"), c.expected)) << c.item;
+    EXPECT_TRUE(same_tokens(x::method_body(x::body_of(c.item, c.support), "visit_seq"), c.expected))
+        << c.item;
   }
 }
 
@@ -146,16 +162,17 @@ TEST(DeTupleTest, NewtypeReadsItsFieldFromTheInnerDeserializer) {
     const char* item;
     const char* ty;
     const char* expected;
+    std::string support = {};
   };
   const NewtypeCase cases[] = {
       {"struct S(#[korvo(deserialize_with = \"parse\")] u8);", "S",
-       "let __field0: u8 = parse(__e)?; _korvo::__private::Ok(S(__field0))"},
+       "let __field0: u8 = parse(__e)?; _korvo::__private::Ok(S(__field0))", reader("parse")},
       {"struct S<T>(Vec<T>);", "S<T> ",
        "let __field0: Vec<T> = <Vec<T> as _korvo::Deserialize>::deserialize(__e)?; "
        "_korvo::__private::Ok(S(__field0))"},
   };
   for (const NewtypeCase& c : cases) {
-    TokenList body = x::body_of(c.item);
+    TokenList body = x::body_of(c.item, c.support);
     EXPECT_TRUE(same_tokens(x::method_body(body, "visit_newtype_struct"), c.expected)) << c.item;
     EXPECT_TRUE(same_tokens(x::final_expr(body),
                             "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, "
@@ -183,7 +200,9 @@ TEST(DeTupleTest, NewtypeWhoseFieldIsSkippedReadsAnEmptyTupleStruct) {
 
 TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
   TokenList body =
-      x::body_of("#[korvo(remote = \"o::P\")] struct PDef(#[korvo(getter = \"o::P::get\")] u8);");
+      x::body_of("#[korvo(remote = \"o::P\")] struct PDef(#[korvo(getter = \"o::P::get\")] u8);",
+                 "mod o { pub struct P(u8); impl P { pub fn get(&self) -> u8 { self.0 } } impl "
+                 "From<super::PDef> for P { fn from(d: super::PDef) -> P { P(d.0) } } }");
   EXPECT_TRUE(
       same_tokens(x::method_body(body, "visit_newtype_struct"),
                   "let __field0: u8 = <u8 as _korvo::Deserialize>::deserialize(__e)?; "
@@ -222,7 +241,7 @@ TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {
   const char* with =
       "#[korvo(default = \"make\")] struct S(#[korvo(deserialize_with = \"p\")] u8);";
   auto with_source = korvo::testing::spanned(with);
-  TokenList body = x::body_of(with);
+  TokenList body = x::body_of(with, reader("p") + " fn make() -> S { S(1) }");
   TokenList newtype = x::method_body(body, "visit_newtype_struct");
   // `p(__e)?`: the call follows the path, its argument stays at the call site.
   const platform::SourceSpan path = with_source.span_of("\"p\"");
