@@ -133,6 +133,28 @@ struct Borrowed<'a> {
     cow: Cow<'a, str>,
 }
 
+/// Two lifetimes lent by the input, and a generic field beside them.
+#[derive(Deserialize, Debug, PartialEq)]
+struct TwoLifetimes<'a, 'b, T> {
+    first: &'a str,
+    second: &'b str,
+    value: T,
+}
+
+/// Borrowing `'static` makes the impl `Deserialize<'static>` only.
+#[derive(Deserialize, Debug, PartialEq)]
+struct StaticBorrow {
+    s: &'static str,
+}
+
+/// A container default on a generic type, read through `__default`.
+#[derive(Deserialize, Debug, PartialEq, Default)]
+#[korvo(default)]
+struct GenericDefault<T> {
+    a: T,
+    b: T,
+}
+
 /// Byte slices serialize as sequences, so these are only read.
 #[derive(Deserialize, Debug, PartialEq)]
 struct BorrowedBytes<'a> {
@@ -495,6 +517,21 @@ fn borrowed_fields_point_into_the_input() {
     // An escape forces a copy; the owned form is read then.
     let back: Borrowed<'_> = korvo_testfmt::from_text(r#"{"name": "n", "cow": "a\nb"}"#).unwrap();
     assert!(matches!(back.cow, Cow::Owned(ref s) if s == "a\nb"));
+
+    let back: TwoLifetimes<'_, '_, u8> =
+        korvo_testfmt::from_text(r#"{"second": "b", "first": "a", "value": 1}"#).unwrap();
+    assert_eq!(
+        back,
+        TwoLifetimes {
+            first: "a",
+            second: "b",
+            value: 1
+        }
+    );
+    let back: StaticBorrow = korvo_testfmt::from_text(r#"{"s": "static"}"#).unwrap();
+    assert_eq!(back, StaticBorrow { s: "static" });
+    let back: GenericDefault<u8> = support::from_text(r#"{"b": 2}"#).unwrap();
+    assert_eq!(back, GenericDefault { a: 0, b: 2 });
 
     round_trip_borrowed!(
         Borrowed {
