@@ -431,5 +431,30 @@ TEST(DeDriverTest, RemoteDefaultBoundNamesTheRemoteType) {
   }
 }
 
+// Every shape reaches its generator; the bodies themselves are tested beside
+// their generators, and rustc compiles these expansions with the others.
+TEST(DeDriverTest, BodyChoiceCoversEveryShape) {
+  struct Case {
+    const char* item;
+    const char* first_tokens;
+  };
+  const Case cases[] = {
+      {"struct U;", "#[doc(hidden)] struct __Visitor"},
+      {"struct T(u8, String);", "#[doc(hidden)] struct __Visitor"},
+      {"struct N(u8);", "#[doc(hidden)] struct __Visitor"},
+      {"struct Skipped(#[korvo(skip_deserializing)] u8);", "#[doc(hidden)] struct __Visitor"},
+      {"struct B { a: u8 }", "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
+      {"enum E { A, B(u8) }", "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
+      {"#[korvo(variant_identifier)] enum V { A }", "#[doc(hidden)] const VARIANTS"},
+  };
+  for (const Case& c : cases) {
+    TokenList body = deserialize_fn_body(expand_deserialize_ok(c.item));
+    TokenList expected = korvo::testing::rust(c.first_tokens);
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(body, 0, static_cast<long>(expected.size())),
+                            c.first_tokens))
+        << c.item;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::de
