@@ -1,51 +1,52 @@
 //! Serialize derives on structs, compiled by rustc and serialized through
 //! the test format: every body form, names, skips, custom functions,
 //! flatten, the struct tag, packed layouts, transparent, `into` and a
-//! renamed runtime path.
+//! renamed runtime path. Where the Deserialize derive supports the same
+//! shape, each value also reads back equal through the tree and the texts.
 
 // Skipped fields are never read, by design.
 #![allow(dead_code)]
 
 mod support;
 
-use korvo_derive::Serialize;
+use korvo_derive::{Deserialize, Serialize};
 use std::collections::BTreeMap;
 use std::marker::PhantomData;
 use support::{as_hex, is_zero, upper, Inner, Opaque};
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Unit;
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Id(u64);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Pair(u8, i16);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct EmptyTuple();
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct EmptyBraced {}
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Point {
     x: i32,
     y: i32,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Nested {
     id: Id,
     at: Point,
-    tags: Vec<&'static str>,
+    tags: Vec<String>,
     note: Option<String>,
     unit: (),
 }
 
 /// Doc comments and configuration attributes are not korvo's; the
 /// compiler applies `cfg` and `cfg_attr` before the derive runs.
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[cfg_attr(all(), korvo(rename = "Configured"))]
 pub(crate) struct Attrs {
     /// A documented field.
@@ -57,7 +58,7 @@ pub(crate) struct Attrs {
     b: u8,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Tree {
     value: u8,
     children: Vec<Self>,
@@ -66,7 +67,7 @@ struct Tree {
 
 #[test]
 fn each_struct_form_makes_its_call() {
-    expect! {
+    expect_round_trip! {
         Unit => "Unit";
         Id(7) => "Id(7u64)";
         Pair(1, -2) => "Pair(1u8, -2i16)";
@@ -76,7 +77,7 @@ fn each_struct_form_makes_its_call() {
         Nested {
             id: Id(1),
             at: Point { x: 0, y: 5 },
-            tags: vec!["a", "b"],
+            tags: vec!["a".into(), "b".into()],
             note: Some("n".into()),
             unit: (),
         } => r#"Nested {"id": Id(1u64), "at": Point {"x": 0i32, "y": 5i32}, "tags": ["a", "b"], "note": Some("n"), "unit": ()}"#;
@@ -98,19 +99,19 @@ struct Renamed {
     r#type: u8,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(rename = "Tag")]
 struct RenamedUnit;
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(rename(serialize = "Code"))]
 struct RenamedNewtype(u8);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(rename(deserialize = "Other"))]
 struct RenamedForReadingOnly(u8, u8);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(rename_all = "camelCase")]
 struct Camel {
     user_id: u8,
@@ -125,21 +126,24 @@ struct SerializeSideRule {
 }
 
 #[allow(non_camel_case_types)]
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct r#match {
     r#in: u8,
 }
 
 #[test]
 fn serialized_names_follow_renames_and_rules() {
+    // Names that differ between the two sides do not read back.
     expect! {
         Renamed { id: 1, both: 2, de_only: 3, r#type: 4 }
             => r#"renamed {"ID": 1u8, "out": 2u8, "de_only": 3u8, "type": 4u8}"#;
+        SerializeSideRule { user_id: 1 } => r#"SerializeSideRule {"USER-ID": 1u8}"#;
+    }
+    expect_round_trip! {
         RenamedUnit => "Tag";
         RenamedNewtype(1) => "Code(1u8)";
         RenamedForReadingOnly(1, 2) => "RenamedForReadingOnly(1u8, 2u8)";
         Camel { user_id: 1, other_id: 2 } => r#"Camel {"userId": 1u8, "KEPT": 2u8}"#;
-        SerializeSideRule { user_id: 1 } => r#"SerializeSideRule {"USER-ID": 1u8}"#;
         r#match { r#in: 1 } => r#"match {"in": 1u8}"#;
     }
 }
@@ -179,7 +183,7 @@ struct TupleSkips(
 struct TupleAllSkipped(#[korvo(skip)] Opaque, #[korvo(skip_serializing)] u8);
 
 /// A newtype writes its field whatever the predicate says.
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct AlwaysWritten(#[korvo(skip_serializing_if = "is_zero")] u32);
 
 /// A newtype whose one field is skipped writes no field at all.
@@ -209,15 +213,53 @@ fn skipped_fields_are_left_out_and_counted_out() {
         TupleSkips(1, Opaque, 5, 2) => "TupleSkips(1u8, 5u32, 2u16)";
         TupleSkips(1, Opaque, 0, 2) => "TupleSkips(1u8, 2u16)";
         TupleAllSkipped(Opaque, 3) => "TupleAllSkipped()";
-        AlwaysWritten(0) => "AlwaysWritten(0u32)";
         NewtypeSkipped(Opaque) => "NewtypeSkipped()";
     }
     let _ = skips(0, 0, None, vec![]).hidden;
 }
 
+/// Skips both derives agree on: a skipped field reads back as its default,
+/// a conditionally skipped one as the value it was skipped for.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct SkipsBack {
+    kept: u8,
+    #[korvo(skip)]
+    gone: Opaque,
+    #[korvo(default, skip_serializing_if = "is_zero")]
+    count: u32,
+    // A missing `Option` is `None` without a default.
+    #[korvo(skip_serializing_if = "Option::is_none")]
+    note: Option<String>,
+    #[korvo(default, skip_serializing_if = "Vec::is_empty")]
+    items: Vec<u8>,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct TupleSkipsBack(u8, #[korvo(skip)] Opaque, u16);
+
+#[test]
+fn skipped_fields_read_back_as_their_defaults() {
+    let back = |count, note: Option<&str>, items| SkipsBack {
+        kept: 1,
+        gone: Opaque,
+        count,
+        note: note.map(String::from),
+        items,
+    };
+    expect_round_trip! {
+        back(3, Some("n"), vec![4]) => r#"SkipsBack {"kept": 1u8, "count": 3u32, "note": Some("n"), "items": [4u8]}"#;
+        back(0, None, vec![]) => r#"SkipsBack {"kept": 1u8}"#;
+        TupleSkipsBack(1, Opaque, 2) => "TupleSkipsBack(1u8, 2u16)";
+        AlwaysWritten(0) => "AlwaysWritten(0u32)";
+    }
+}
+
 #[test]
 fn conditionally_skipped_struct_fields_are_reported_as_skipped() {
-    assert_eq!(support::skips(&skips(1, 3, Some("n"), vec![1])), Vec::<String>::new());
+    assert_eq!(
+        support::skips(&skips(1, 3, Some("n"), vec![1])),
+        Vec::<String>::new()
+    );
     assert_eq!(
         support::skips(&skips(1, 0, None, vec![])),
         ["Skips.count", "Skips.note", "Skips.items"]
@@ -239,7 +281,10 @@ struct Custom {
 struct HexId(#[korvo(serialize_with = "as_hex")] u32);
 
 #[derive(Serialize)]
-struct HexPair(#[korvo(serialize_with = "as_hex")] u32, #[korvo(with = "upper")] &'static str);
+struct HexPair(
+    #[korvo(serialize_with = "as_hex")] u32,
+    #[korvo(with = "upper")] &'static str,
+);
 
 #[test]
 fn custom_field_functions_write_the_field() {
@@ -251,7 +296,7 @@ fn custom_field_functions_write_the_field() {
     }
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(rename_all = "UPPERCASE")]
 struct Extra {
     c: bool,
@@ -270,14 +315,14 @@ struct Outer {
     n: u32,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "type")]
 enum Kind {
     Circle { r: u8 },
     Square(Inner),
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Mid {
     m: u8,
     #[korvo(flatten)]
@@ -333,27 +378,63 @@ fn flattened_fields_merge_into_a_map() {
     assert_eq!(support::skips(&outer(None, 0)), Vec::<String>::new());
 }
 
-#[derive(Serialize)]
+/// Flattened fields read back in declaration order, each taking the entries
+/// it uses: the struct its fields, the optional struct its field if present,
+/// the map whatever is left.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct OuterBack {
+    id: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+    #[korvo(flatten)]
+    extra: Option<Extra>,
+    #[korvo(flatten)]
+    labels: BTreeMap<String, u16>,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct FlatKind {
+    #[korvo(flatten)]
+    kind: Kind,
+}
+
+#[test]
+fn flattened_fields_read_back() {
+    let back = |extra| OuterBack {
+        id: 1,
+        inner: Inner { a: 2, b: 3 },
+        extra,
+        labels: [("k".to_string(), 4)].into(),
+    };
+    expect_round_trip! {
+        back(Some(Extra { c: true })) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "C": true, "k": 4u16}"#;
+        back(None) => r#"{"id": 1u8, "a": 2u8, "b": 3u8, "k": 4u16}"#;
+        FlatKind { kind: Kind::Circle { r: 1 } } => r#"{"type": "Circle", "r": 1u8}"#;
+        FlatKind { kind: Kind::Square(Inner { a: 5, b: 6 }) } => r#"{"type": "Square", "a": 5u8, "b": 6u8}"#;
+    }
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "type")]
 struct Tagged {
     a: u8,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "kind", rename = "tagged")]
 struct RenamedTagged {
-    #[korvo(skip_serializing_if = "is_zero")]
+    #[korvo(default, skip_serializing_if = "is_zero")]
     a: u32,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "t")]
 struct OnlyTag {
     #[korvo(skip)]
     _x: Opaque,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "kind")]
 struct TaggedFlat {
     id: u8,
@@ -363,7 +444,8 @@ struct TaggedFlat {
 
 #[test]
 fn a_struct_tag_comes_first_with_the_struct_name() {
-    expect! {
+    // Reading back skips the tag.
+    expect_round_trip! {
         Tagged { a: 1 } => r#"Tagged {"type": "Tagged", "a": 1u8}"#;
         RenamedTagged { a: 2 } => r#"tagged {"kind": "tagged", "a": 2u32}"#;
         RenamedTagged { a: 0 } => r#"tagged {"kind": "tagged"}"#;
@@ -372,27 +454,27 @@ fn a_struct_tag_comes_first_with_the_struct_name() {
     }
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[repr(packed)]
 struct Packed {
     a: u8,
     b: u32,
-    #[korvo(skip_serializing_if = "is_zero")]
+    #[korvo(default, skip_serializing_if = "is_zero")]
     c: u32,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[repr(C, packed(2))]
 struct PackedPair(u16, u64);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[repr(packed)]
 #[korvo(transparent)]
 struct PackedId(u32);
 
 #[test]
 fn packed_fields_are_copied_out() {
-    expect! {
+    expect_round_trip! {
         Packed { a: 1, b: 2, c: 3 } => r#"Packed {"a": 1u8, "b": 2u32, "c": 3u32}"#;
         Packed { a: 1, b: 2, c: 0 } => r#"Packed {"a": 1u8, "b": 2u32}"#;
         PackedPair(1, 2) => "PackedPair(1u16, 2u64)";
@@ -400,11 +482,11 @@ fn packed_fields_are_copied_out() {
     }
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(transparent)]
 struct Meters(f64);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(transparent)]
 struct Wrapped {
     #[korvo(skip)]
@@ -420,22 +502,27 @@ struct HexCode {
     code: u32,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(transparent)]
 struct Name<'a>(&'a str);
 
 #[test]
 fn transparent_structs_are_their_field() {
     expect! {
+        HexCode { code: 31 } => r#""0x1f""#;
+    }
+    expect_round_trip! {
         Meters(2.5) => "2.5f64";
         Wrapped { _cache: Opaque, value: Point { x: 1, y: 2 }, _marker: PhantomData } => r#"Point {"x": 1i32, "y": 2i32}"#;
-        HexCode { code: 31 } => r#""0x1f""#;
+    }
+    expect! {
         Name("ada") => r#""ada""#;
     }
+    round_trip_borrowed!(Name("ada"), Name<'_>);
 }
 
-#[derive(Clone, Serialize)]
-#[korvo(into = "String")]
+#[derive(Clone, Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(into = "String", try_from = "String")]
 struct Email {
     user: String,
     domain: String,
@@ -447,8 +534,21 @@ impl From<Email> for String {
     }
 }
 
-#[derive(Clone, Serialize)]
-#[korvo(into = "(u8, u8)")]
+impl TryFrom<String> for Email {
+    type Error = String;
+    fn try_from(s: String) -> Result<Email, String> {
+        match s.split_once('@') {
+            Some((user, domain)) => Ok(Email {
+                user: user.into(),
+                domain: domain.into(),
+            }),
+            None => Err(format!("{s:?} has no @")),
+        }
+    }
+}
+
+#[derive(Clone, Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(into = "(u8, u8)", from = "(u8, u8)")]
 struct Version {
     major: u8,
     minor: u8,
@@ -460,8 +560,14 @@ impl From<Version> for (u8, u8) {
     }
 }
 
-#[derive(Clone, Serialize)]
-#[korvo(into = "Point")]
+impl From<(u8, u8)> for Version {
+    fn from((major, minor): (u8, u8)) -> Version {
+        Version { major, minor }
+    }
+}
+
+#[derive(Clone, Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(into = "Point", from = "Point")]
 struct Origin;
 
 impl From<Origin> for Point {
@@ -470,13 +576,24 @@ impl From<Origin> for Point {
     }
 }
 
+impl From<Point> for Origin {
+    fn from(_: Point) -> Origin {
+        Origin
+    }
+}
+
 #[test]
 fn into_serializes_the_converted_value() {
-    expect! {
+    // Read back through the `from` and `try_from` counterparts.
+    expect_round_trip! {
         Email { user: "ada".into(), domain: "example.org".into() } => r#""ada@example.org""#;
         Version { major: 1, minor: 2 } => "(1u8, 2u8)";
         Origin => r#"Point {"x": 0i32, "y": 0i32}"#;
     }
+    assert_eq!(
+        support::text_error::<Email>(r#""nobody""#),
+        r#""nobody" has no @ at line 1 column 1"#
+    );
 }
 
 /// The runtime reached through a module of the user's crate.
@@ -486,22 +603,22 @@ mod reexported {
 
 extern crate korvo as runtime_alias;
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(crate = "crate::reexported")]
 struct ViaModule {
-    a: u8,
+    id: u8,
     #[korvo(flatten)]
     inner: Inner,
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(crate = "runtime_alias")]
 struct ViaAlias(u8, u8);
 
 #[test]
 fn a_crate_path_names_the_runtime() {
-    expect! {
-        ViaModule { a: 1, inner: Inner { a: 2, b: 3 } } => r#"{"a": 1u8, "a": 2u8, "b": 3u8}"#;
+    expect_round_trip! {
+        ViaModule { id: 1, inner: Inner { a: 2, b: 3 } } => r#"{"id": 1u8, "a": 2u8, "b": 3u8}"#;
         ViaAlias(1, 2) => "ViaAlias(1u8, 2u8)";
     }
 }
