@@ -204,6 +204,26 @@ TEST(DeStructTest, GenericsAndBorrowedLifetimesReachTheVisitor) {
   EXPECT_TRUE(x::contains_ident(x::after_field_identifier(fixed), "static"));
 }
 
+// Names keep the spans of what they came from; texts made here are at the
+// call site.
+TEST(DeStructTest, NamesKeepTheirSpans) {
+  const char* item = "#[korvo(rename = \"point\")] struct P { #[korvo(alias = \"z\")] x: i32 }";
+  auto source = korvo::testing::spanned(item);
+  TokenList body = x::body_of(item);
+  TokenList dispatch = x::final_expr(body);
+  EXPECT_EQ(korvo::testing::find_token(dispatch, "\"point\"").span, source.span_of("\"point\""));
+  TokenList names = x::const_item(body, "FIELDS");
+  EXPECT_EQ(korvo::testing::find_token(names, "\"x\"").span, source.span_of("x"));
+  EXPECT_EQ(korvo::testing::find_token(names, "\"z\"").span, source.span_of("\"z\""));
+  TokenList expecting = x::method_body(x::after_field_identifier(body), "expecting");
+  EXPECT_EQ(korvo::testing::find_token(expecting, "\"struct P\"").span.index, 0u);
+
+  const char* unit = "struct Marker;";
+  auto unit_source = korvo::testing::spanned(unit);
+  EXPECT_EQ(korvo::testing::find_token(x::final_expr(x::body_of(unit)), "\"Marker\"").span,
+            unit_source.span_of("Marker"));
+}
+
 // Struct variants, generated for the enum generators.
 class StructVariantTest : public ::testing::Test {
  protected:
