@@ -21,9 +21,6 @@ struct Case {
 };
 
 // Readers of the shapes the items' functions are declared for.
-const char* const k_u8_fn =
-    "fn f<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<u8, D::Error> { <u8 as "
-    "korvo::Deserialize>::deserialize(d) }";
 const char* const k_pair_fn =
     "fn g<'de, D: korvo::Deserializer<'de>>(d: D) -> Result<(u8, String), D::Error> { <(u8, "
     "String) as korvo::Deserialize>::deserialize(d) }";

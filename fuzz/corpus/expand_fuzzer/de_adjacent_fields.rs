@@ -1,0 +1,1 @@
+#[korvo(tag = "t", content = "c", deny_unknown_fields)] enum E<T> { A, B(#[korvo(deserialize_with = "f")] T), C(#[korvo(skip_deserializing)] T), #[korvo(deserialize_with = "g")] D(u8), #[korvo(skip_deserializing)] S, T(u8, u8), U { x: u8 } }

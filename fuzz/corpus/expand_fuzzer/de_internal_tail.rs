@@ -1,0 +1,1 @@
+#[korvo(tag = "kind", expecting = "a shape")] enum E { A, #[korvo(skip_deserializing)] S, B(String), C(#[korvo(skip_deserializing, default = "d")] u8), #[korvo(deserialize_with = "g")] W { a: u8 }, P { x: u8, #[korvo(flatten)] rest: M }, #[korvo(other)] O, #[korvo(untagged)] Z(u8) }

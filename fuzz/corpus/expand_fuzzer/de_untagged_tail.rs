@@ -1,0 +1,1 @@
+enum E<'a> { #[korvo(alias = "x", alias = "b")] A(&'a str), #[korvo(untagged, skip_deserializing)] S, #[korvo(untagged)] r#B { #[korvo(flatten)] m: M }, #[korvo(untagged, deserialize_with = "f")] C(u8, u8) }
