@@ -1,29 +1,30 @@
 //! Internally tagged enums (`tag = "..."`): the tag entry first in the
 //! variant's own struct or map, newtype variants of every content kind,
 //! custom functions, flattened struct variants and untagged variants.
+//! What the Deserialize derive supports also reads back equal.
 
 // Skipped fields are never read, by design.
 #![allow(dead_code)]
 
 mod support;
 
-use korvo_derive::Serialize;
+use korvo_derive::{Deserialize, Serialize};
 use std::collections::BTreeMap;
 use support::{as_map, is_zero, joined, Inner, Opaque};
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Marker;
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Wrapper(Inner);
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "type")]
 enum Event {
     Unit,
     Struct {
         x: u8,
-        #[korvo(skip_serializing_if = "is_zero")]
+        #[korvo(default, skip_serializing_if = "is_zero")]
         n: u32,
         #[korvo(skip)]
         hidden: Opaque,
@@ -36,29 +37,37 @@ enum Event {
     Nothing(()),
     Scalar(u8),
     List(Vec<u8>),
-    Skipped(#[korvo(skip_serializing)] Opaque),
+    Skipped(#[korvo(skip)] Opaque),
     #[korvo(rename = "renamed")]
     Renamed,
     Flat {
         id: u8,
         #[korvo(flatten)]
         inner: Inner,
-        #[korvo(skip_serializing_if = "is_zero")]
+        #[korvo(default, skip_serializing_if = "is_zero")]
         n: u32,
     },
     #[korvo(serialize_with = "as_map")]
-    Custom { x: u8, y: u8 },
+    Custom {
+        x: u8,
+        y: u8,
+    },
     #[korvo(serialize_with = "joined")]
-    CustomScalar { a: u8, b: u8 },
+    CustomScalar {
+        a: u8,
+        b: u8,
+    },
     #[korvo(untagged)]
     Other(u8),
     #[korvo(untagged)]
-    OtherStruct { z: u8 },
+    OtherStruct {
+        z: u8,
+    },
 }
 
 #[test]
 fn the_tag_is_the_first_entry_of_each_variant() {
-    expect! {
+    expect_round_trip! {
         Event::Unit => r#"Event {"type": "Unit"}"#;
         Event::Struct { x: 1, n: 2, hidden: Opaque } => r#"Event {"type": "Struct", "x": 1u8, "n": 2u32}"#;
         Event::Struct { x: 1, n: 0, hidden: Opaque } => r#"Event {"type": "Struct", "x": 1u8}"#;
@@ -72,12 +81,18 @@ fn the_tag_is_the_first_entry_of_each_variant() {
         Event::Renamed => r#"Event {"type": "renamed"}"#;
         Event::Flat { id: 1, inner: Inner { a: 2, b: 3 }, n: 4 } => r#"{"type": "Flat", "id": 1u8, "a": 2u8, "b": 3u8, "n": 4u32}"#;
         Event::Flat { id: 1, inner: Inner { a: 2, b: 3 }, n: 0 } => r#"{"type": "Flat", "id": 1u8, "a": 2u8, "b": 3u8}"#;
+        // Written by a function, read back as the fields it wrote.
         Event::Custom { x: 1, y: 2 } => r#"{"type": "Custom", "x": 1u8, "y": 2u8}"#;
+        // Untagged variants are tried once no tag is found.
         Event::Other(7) => "7u8";
         Event::OtherStruct { z: 1 } => r#"Event {"z": 1u8}"#;
     }
     assert_eq!(
-        support::skips(&Event::Struct { x: 1, n: 0, hidden: Opaque }),
+        support::skips(&Event::Struct {
+            x: 1,
+            n: 0,
+            hidden: Opaque
+        }),
         ["Event.n"]
     );
 }
@@ -91,20 +106,24 @@ fn newtype_content_without_entries_cannot_carry_the_tag() {
     }
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "kind", rename = "ev", rename_all = "kebab-case")]
 enum Renamed {
     FirstVariant,
-    SecondVariant { field_name: u8 },
+    SecondVariant {
+        field_name: u8,
+    },
     #[korvo(rename = "third")]
     ThirdVariant(u8),
 }
 
 #[test]
 fn renames_change_the_tag_value_but_not_the_error_names() {
-    expect! {
+    expect_round_trip! {
         Renamed::FirstVariant => r#"ev {"kind": "first-variant"}"#;
         Renamed::SecondVariant { field_name: 1 } => r#"ev {"kind": "second-variant", "field_name": 1u8}"#;
+    }
+    expect! {
         Renamed::ThirdVariant(1) => "error: cannot serialize tagged newtype variant Renamed::ThirdVariant containing an integer";
     }
 }
