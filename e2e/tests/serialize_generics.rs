@@ -2,14 +2,15 @@
 //! explicit container, field and variant bounds, defaults and const
 //! parameters, borrowed fields, and the with-wrappers of generic enums.
 //! Most cases instantiate a parameter with a type that does not implement
-//! `Serialize`, so they compile only if no bound was put on it.
+//! `Serialize`, so they compile only if no bound was put on it. Items the
+//! Deserialize derive also supports read back equal.
 
 // Skipped fields are never read, by design.
 #![allow(dead_code)]
 
 mod support;
 
-use korvo_derive::Serialize;
+use korvo_derive::{Deserialize, Serialize};
 use std::borrow::Cow;
 use std::fmt::Display;
 use std::marker::PhantomData;
@@ -28,7 +29,7 @@ fn display<T: Display, S: korvo::Serializer>(value: &T, serializer: S) -> Result
     serializer.collect_str(value)
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Selected<A, B, C, D> {
     a: A,
     b: Vec<B>,
@@ -68,7 +69,7 @@ enum VariantBound<T, U> {
     Hidden(T),
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Defaulted<T = u8, const N: usize = 2>
 where
     T: Copy,
@@ -93,7 +94,7 @@ fn only_serialized_parameters_are_bounded() {
 
 macro_rules! pasted {
     ($name:ident, $transparent:ident, $field:ty, $marker:ty) => {
-        #[derive(Serialize)]
+        #[derive(Serialize, Deserialize, Debug, PartialEq)]
         struct $name<T, U> {
             value: $field,
             marker: $marker,
@@ -134,6 +135,17 @@ struct Borrowed<'a, 'b: 'a, T: ?Sized> {
 #[korvo(transparent)]
 struct Slice<'a, T>(&'a [T]);
 
+/// The borrowing fields the Deserialize derive can read back (`&[u8]` is
+/// written as a sequence, which cannot be lent back as bytes).
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct BorrowedBack<'a, 'b: 'a> {
+    name: &'a str,
+    cow: Cow<'a, str>,
+    #[korvo(borrow)]
+    borrowed_cow: Cow<'b, str>,
+    maybe: Option<&'a str>,
+}
+
 #[test]
 fn borrowed_fields_serialize_what_they_point_to() {
     let owned = String::from("owned");
@@ -150,7 +162,7 @@ fn borrowed_fields_serialize_what_they_point_to() {
     }
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 enum Envelope<'a, M> {
     Wrapped {
         id: u32,
@@ -172,7 +184,7 @@ enum ConstFlat<'a, 'b: 'a, T, const N: usize> {
     },
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "t", content = "c")]
 enum Adjacent<'a, T: Clone = u8, const N: usize = 2> {
     Items([T; N]),
@@ -188,14 +200,14 @@ enum Adjacent<'a, T: Clone = u8, const N: usize = 2> {
 
 type Adj<'a> = Adjacent<'a, u8, 2>;
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "kind")]
 enum Node<T> {
     Leaf(T),
     Branch { children: Vec<Node<T>> },
 }
 
-#[derive(Serialize)]
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(untagged)]
 enum Either<L, R> {
     Left(L),
@@ -218,8 +230,8 @@ fn generic_enums_carry_their_parameters_into_the_wrappers() {
     }
 }
 
-#[derive(Clone, Serialize)]
-#[korvo(into = "Vec<T>")]
+#[derive(Clone, Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(into = "Vec<T>", from = "Vec<T>")]
 struct Stack<T: Clone> {
     items: Vec<T>,
 }
@@ -230,7 +242,15 @@ impl<T: Clone> From<Stack<T>> for Vec<T> {
     }
 }
 
-#[derive(Serialize)]
+impl<T: Clone> From<Vec<T>> for Stack<T> {
+    fn from(items: Vec<T>) -> Stack<T> {
+        Stack {
+            items: items.into_iter().rev().collect(),
+        }
+    }
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(transparent)]
 struct Id<T>(T);
 
@@ -240,4 +260,46 @@ fn into_and_transparent_work_on_generic_items() {
         Stack { items: vec![1u8, 2] } => "[2u8, 1u8]";
         Id(Id(1i64)) => "1i64";
     }
+}
+
+#[test]
+fn generic_items_read_back() {
+    expect_round_trip! {
+        Selected::<u8, String, u8, u8> { a: 1, b: vec!["x".into()], c: None, d: PhantomData }
+            => r#"Selected {"a": 1u8, "b": ["x"], "d": PhantomData}"#;
+        Defaulted::<u8, 2> { items: [1, 2] } => r#"Defaulted {"items": (1u8, 2u8)}"#;
+        Defaulted::<char, 1> { items: ['c'] } => r#"Defaulted {"items": ('c',)}"#;
+        Pasted::<u8, Opaque> { value: Box::new(1), marker: PhantomData } => r#"Pasted {"value": 1u8, "marker": PhantomData}"#;
+        Node::Branch { children: vec![Node::Leaf(Inner { a: 1, b: 2 }), Node::Branch { children: vec![] }] }
+            => r#"Node {"kind": "Branch", "children": [Inner {"kind": "Leaf", "a": 1u8, "b": 2u8}, Node {"kind": "Branch", "children": []}]}"#;
+        Either::<u8, String>::Left(1) => "1u8";
+        Either::<u8, String>::Right { value: "r".into() } => r#"Either {"value": "r"}"#;
+        Stack { items: vec![1u8, 2] } => "[2u8, 1u8]";
+        Id(Id(1i64)) => "1i64";
+    }
+    // Borrowing items read back from the input they borrow.
+    let owned = String::from("owned");
+    round_trip_borrowed!(
+        BorrowedBack {
+            name: "n",
+            cow: Cow::Owned(owned.clone()),
+            borrowed_cow: Cow::Borrowed(&owned),
+            maybe: Some("m"),
+        },
+        BorrowedBack<'_, '_>
+    );
+    // The borrowing `Cow` borrows from the text; the plain one copies.
+    let text = r#"BorrowedBack {"name": "n", "cow": "c", "borrowed_cow": "b", "maybe": None}"#;
+    let back: BorrowedBack = korvo_testfmt::from_text(text).unwrap();
+    assert!(matches!(back.cow, Cow::Owned(_)));
+    assert!(matches!(back.borrowed_cow, Cow::Borrowed("b")));
+    round_trip_borrowed!(
+        Envelope::Wrapped {
+            id: 1,
+            body: Inner { a: 2, b: 3 },
+            note: "n"
+        },
+        Envelope<'_, Inner>
+    );
+    round_trip_borrowed!(Adj::Items([1, 2]), Adj<'_>);
 }
