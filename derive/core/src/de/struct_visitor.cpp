@@ -98,15 +98,10 @@ TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,
 fragment::Fragment deserialize_struct(const Parameters& params, std::span<const Field> fields,
                                       const internals::attr::Container& attrs,
                                       StructBodyKind kind) {
-  static const TokenTemplate k_visit_seq{
-      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
   static const TokenTemplate k_visit_map{
       "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
       "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
       "_korvo::de::MapAccess<«delife»>, { «body» }"};
-  static const TokenTemplate k_mut_seq{"mut __seq"};
   static const TokenTemplate k_body{
       "«field_identifier» «skeleton» «seed» «fields_const» «dispatch»"};
 
@@ -120,13 +115,9 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
 
   TokenList methods = expecting_method(expecting);
   if (kind.kind != Kind::UntaggedVariant && !flatten) {
-    TokenList seq_param =
-        identified.empty() ? TokenList{platform::make_ident("_")} : k_mut_seq.expand({});
-    methods.append(k_visit_seq.expand(
-        {{"seq_param", std::move(seq_param)},
-         {"delife", delife(params)},
-         {"body",
-          fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))}}));
+    methods.append(struct_parts::visit_seq_method(
+        params, !identified.empty(),
+        fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))));
   }
   methods.append(k_visit_map.expand(
       {{"delife", delife(params)},

@@ -59,11 +59,6 @@ TokenList tuple_dispatch(const TupleBodyKind& kind, bool is_newtype, uint64_t co
 
 fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const Field> fields,
                                      const internals::attr::Container& attrs, TupleBodyKind kind) {
-  static const TokenTemplate k_visit_seq{
-      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
-  static const TokenTemplate k_mut_seq{"mut __seq"};
   static const TokenTemplate k_body{"«skeleton» «dispatch»"};
 
   if (has_flatten(fields)) {
@@ -83,12 +78,9 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   if (is_newtype) {
     methods.append(deserialize_newtype_struct(type_path, params, fields.front()));
   }
-  TokenList seq_param = count == 0 ? TokenList{platform::make_ident("_")} : k_mut_seq.expand({});
-  methods.append(k_visit_seq.expand(
-      {{"seq_param", std::move(seq_param)},
-       {"delife", delife(params)},
-       {"body",
-        fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))}}));
+  methods.append(struct_parts::visit_seq_method(
+      params, count > 0,
+      fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))));
 
   TokenList dispatch =
       tuple_dispatch(kind, is_newtype, count, attrs, visitor_value(params, "__Visitor"));
