@@ -15,7 +15,7 @@ pub(crate) fn parse(text: &str) -> Result<Node<'_>, Error> {
         pos: 0,
         depth: 0,
         line: 1,
-        line_start: 0,
+        column: 1,
         scanned: 0,
     };
     let node = parser.value()?;
@@ -30,9 +30,9 @@ struct Parser<'de> {
     text: &'de str,
     pos: usize,
     depth: usize,
-    // Line bookkeeping, advanced lazily up to `scanned`.
+    // Line and column of `scanned`, advanced as nodes are placed.
     line: u32,
-    line_start: usize,
+    column: u32,
     scanned: usize,
 }
 
@@ -44,22 +44,23 @@ fn ends_name(c: char) -> bool {
 impl<'de> Parser<'de> {
     fn loc(&mut self, pos: usize) -> Loc {
         if pos < self.scanned {
-            // Only reached for positions already passed; recount from the start.
+            // Only errors look back; recount from the start.
             self.line = 1;
-            self.line_start = 0;
+            self.column = 1;
             self.scanned = 0;
         }
-        for (i, c) in self.text[self.scanned..pos].char_indices() {
+        for c in self.text[self.scanned..pos].chars() {
             if c == '\n' {
-                self.line += 1;
-                self.line_start = self.scanned + i + 1;
+                self.line = self.line.saturating_add(1);
+                self.column = 1;
+            } else {
+                self.column = self.column.saturating_add(1);
             }
         }
         self.scanned = pos;
-        let column = self.text[self.line_start..pos].chars().count() + 1;
         Loc::Text {
             line: self.line,
-            column: u32::try_from(column).unwrap_or(u32::MAX),
+            column: self.column,
         }
     }
 
