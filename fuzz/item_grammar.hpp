@@ -185,6 +185,10 @@ constexpr std::string_view k_leaf_types[] = {
     "Option<&'static str>",
     "std::borrow::Cow<'a, [u8]>",
     "_",
+    "[u8]",
+    "str",
+    "&'static str",
+    "&'de str",
 };
 
 constexpr std::string_view k_wrappers[] = {
