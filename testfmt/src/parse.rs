@@ -457,8 +457,9 @@ impl<'de> Parser<'de> {
             '\\' | '\'' | '"' => c as u32,
             'x' => {
                 let hex = self.rest().get(..2).unwrap_or("");
+                let digits = hex.len() == 2 && hex.bytes().all(|b| b.is_ascii_hexdigit());
                 let value = match u8::from_str_radix(hex, 16) {
-                    Ok(v) if hex.len() == 2 && (bytes || v < 0x80) => v,
+                    Ok(v) if digits && (bytes || v < 0x80) => v,
                     _ => return Err(self.error_at(start, "invalid `\\x` escape")),
                 };
                 self.pos += 2;
@@ -468,7 +469,9 @@ impl<'de> Parser<'de> {
                 let rest = self.rest();
                 let close = rest.find('}');
                 let code = match (rest.strip_prefix('{'), close) {
-                    (Some(_), Some(close)) if close <= 7 => {
+                    (Some(_), Some(close))
+                        if close <= 7 && rest[1..close].bytes().all(|b| b.is_ascii_hexdigit()) =>
+                    {
                         u32::from_str_radix(&rest[1..close], 16)
                             .ok()
                             .filter(|code| char::from_u32(*code).is_some())

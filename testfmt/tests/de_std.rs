@@ -127,3 +127,55 @@ fn errors_name_the_place() {
         r#"invalid value: integer `-1`, expected u32 at $["k"][1]"#
     );
 }
+
+#[test]
+fn escapes_read_as_the_printer_writes_them() {
+    assert_eq!(
+        from_text::<String>(r#""\u{1F600}\x41\'\"\\\n\r\t\0""#).unwrap(),
+        "\u{1F600}A'\"\\\n\r\t\0"
+    );
+    assert_eq!(from_text::<char>(r"'\u{e9}'").unwrap(), 'é');
+    for (text, want) in [
+        (r#""\x+f""#, "invalid `\\x` escape at line 1 column 2"),
+        (r#""\xff""#, "invalid `\\x` escape at line 1 column 2"),
+        (r#""\u{+1F}""#, "invalid `\\u` escape at line 1 column 2"),
+        (r#""\u{D800}""#, "invalid `\\u` escape at line 1 column 2"),
+        (
+            r#""\u{1234567}""#,
+            "invalid `\\u` escape at line 1 column 2",
+        ),
+        (r#""\q""#, "unknown escape `\\q` at line 1 column 2"),
+        (r#"b"\u{41}""#, "unknown escape `\\u` at line 1 column 3"),
+        ("'ab'", "unterminated char at line 1 column 1"),
+        ("''", "empty or unterminated char at line 1 column 1"),
+        (r#""é"#, "unterminated string at line 1 column 1"),
+    ] {
+        let err = from_text::<korvo::de::IgnoredAny>(text).unwrap_err();
+        assert_eq!(err.to_string(), want, "{text}");
+    }
+    let bytes: Vec<u8> = {
+        let text = r#"b"\xff\x00a""#;
+        let b: &[u8] = &from_text::<Cowless>(text).unwrap().0;
+        b.to_vec()
+    };
+    assert_eq!(bytes, [0xff, 0, b'a']);
+}
+
+/// Reads bytes into an owned buffer.
+struct Cowless(Vec<u8>);
+
+impl<'de> korvo::Deserialize<'de> for Cowless {
+    fn deserialize<D: korvo::Deserializer<'de>>(d: D) -> Result<Self, D::Error> {
+        struct V;
+        impl<'de> korvo::de::Visitor<'de> for V {
+            type Value = Cowless;
+            fn expecting(&self, f: &mut std::fmt::Formatter<'_>) -> std::fmt::Result {
+                f.write_str("bytes")
+            }
+            fn visit_bytes<E: korvo::de::Error>(self, v: &[u8]) -> Result<Cowless, E> {
+                Ok(Cowless(v.to_vec()))
+            }
+        }
+        d.deserialize_byte_buf(V)
+    }
+}
