@@ -51,6 +51,14 @@ fn scalars_strings_and_containers() {
     round_trip(std::time::Duration::new(3, 5));
     round_trip(std::marker::PhantomData::<u8>);
     round_trip(std::num::NonZeroU32::new(9).unwrap());
+    round_trip(std::collections::LinkedList::from([1u8, 2]));
+    round_trip(std::collections::BTreeSet::from(['a', 'b']));
+    round_trip(std::collections::VecDeque::from([(1u8, 'a')]));
+    round_trip(std::num::Wrapping(3u8));
+    round_trip(std::cell::RefCell::new(4u8));
+    round_trip(std::sync::Arc::<str>::from("shared"));
+    round_trip(Box::<[u16]>::from([5, 6]));
+    round_trip(std::path::PathBuf::from("/tmp/x"));
 }
 
 #[test]

@@ -14,7 +14,7 @@ use core::hash::{BuildHasher, Hash};
 use core::marker::PhantomData;
 use core::num::Wrapping;
 use std::borrow::{Cow, ToOwned};
-use std::collections::{BTreeMap, BTreeSet, HashMap, HashSet, VecDeque};
+use std::collections::{BTreeMap, BTreeSet, BinaryHeap, HashMap, HashSet, LinkedList, VecDeque};
 use std::path::PathBuf;
 use std::rc::Rc;
 use std::sync::{Arc, Mutex, RwLock};
@@ -424,6 +424,8 @@ macro_rules! sequence {
 sequence! {
     Vec<T>, Vec::with_capacity, push;
     VecDeque<T>, VecDeque::with_capacity, push_back;
+    LinkedList<T>, |_| LinkedList::new(), push_back;
+    BinaryHeap<T: Ord>, BinaryHeap::with_capacity, push;
     BTreeSet<T: Ord>, |_| BTreeSet::new(), insert;
 }
 
