@@ -68,9 +68,19 @@ fn strs_and_bytes_borrow_from_unescaped_input() {
     assert_eq!((s, b), ("plain", &b"raw"[..]));
     assert!(std::ptr::eq(s.as_ptr(), text[2..].as_ptr()));
 
-    let tree = to_value(&"held").unwrap();
-    let s: &str = from_value(&tree).unwrap();
-    assert_eq!(s, "held");
+    let tree = to_value(&("held", korvo_testfmt::Value::Bytes(b"kept".to_vec()))).unwrap();
+    let (s, b): (&str, &[u8]) = from_value(&tree).unwrap();
+    assert_eq!((s, b), ("held", &b"kept"[..]));
+    match &tree {
+        korvo_testfmt::Value::Tuple(items) => match (&items[0], &items[1]) {
+            (korvo_testfmt::Value::String(held), korvo_testfmt::Value::Bytes(kept)) => {
+                assert!(std::ptr::eq(s.as_ptr(), held.as_ptr()));
+                assert!(std::ptr::eq(b.as_ptr(), kept.as_ptr()));
+            }
+            other => panic!("{other:?}"),
+        },
+        other => panic!("{other:?}"),
+    }
 
     // An escape makes the text a new string that cannot be lent.
     assert_eq!(
