@@ -444,6 +444,10 @@ TEST(DeDriverTest, BodyChoiceCoversEveryShape) {
       {"struct N(u8);", "#[doc(hidden)] struct __Visitor"},
       {"struct Skipped(#[korvo(skip_deserializing)] u8);", "#[doc(hidden)] struct __Visitor"},
       {"struct B { a: u8 }", "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
+      {"#[korvo(deny_unknown_fields)] struct B { a: u8, #[korvo(alias = \"x\")] b: u8 }",
+       "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
+      {"struct F { a: u8, #[korvo(flatten)] rest: BTreeMap<String, u8> }",
+       "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field<'de>"},
       {"enum E { A, B(u8) }", "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
       {"#[korvo(variant_identifier)] enum V { A }", "#[doc(hidden)] const VARIANTS"},
   };
