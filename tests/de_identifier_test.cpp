@@ -426,5 +426,19 @@ TEST(DeIdentifierTest, StaticNewtypeFallthroughBorrowsStatic) {
                           "fn visit_borrowed_bytes<__E>(self, __value: &'static [u8])"));
 }
 
+TEST(DeIdentifierTest, IdentifierEnumArmsKeepTheVariantsSpans) {
+  const char* item = "#[korvo(field_identifier)] enum F { Alpha, #[korvo(alias = \"b\")] Beta }";
+  auto source = korvo::testing::spanned(item);
+  TokenList methods = visitor_methods(deserialize_fn_body(expand_deserialize_ok(item)));
+  TokenList str_method = method(methods, "visit_str");
+  // `"Alpha" => Ok(F::Alpha)`: the name and the variant at the variant.
+  EXPECT_EQ(korvo::testing::find_token(str_method, "\"Alpha\"").span, source.span_of("Alpha"));
+  EXPECT_EQ(korvo::testing::find_token(str_method, "Alpha").span, source.span_of("Alpha"));
+  EXPECT_EQ(korvo::testing::find_token(str_method, "\"b\"").span, source.span_of("\"b\""));
+  EXPECT_EQ(korvo::testing::find_token(str_method, "Beta").span, source.span_of("Beta"));
+  TokenList u64_method = method(methods, "visit_u64");
+  EXPECT_EQ(korvo::testing::find_token(u64_method, "1u64").span, platform::SourceSpan::call_site());
+}
+
 }  // namespace
 }  // namespace korvo::de
