@@ -450,6 +450,8 @@ TEST(DeDriverTest, BodyChoiceCoversEveryShape) {
        "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field<'de>"},
       {"enum E { A, B(u8) }", "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field"},
       {"#[korvo(variant_identifier)] enum V { A }", "#[doc(hidden)] const VARIANTS"},
+      {"#[korvo(field_identifier)] enum G<T> { A, Rest(T) }",
+       "#[doc(hidden)] struct __FieldVisitor<'de, T> where T: _korvo::Deserialize<'de>"},
   };
   for (const Case& c : cases) {
     TokenList body = deserialize_fn_body(expand_deserialize_ok(c.item));
