@@ -1,8 +1,10 @@
 //! Compiles, with the real rustc against the `korvo` runtime, every
 //! Deserialize expansion that the C++ expansion tests made.
 //!
-//! Run the C++ tests with `KORVO_DE_RUSTC_DIR=<dir>` (an existing, empty directory),
-//! then this test with the same variable. Each file there holds, on fixed
+//! `e2e/de_expansions.sh <C++ build dir>` does both steps: it runs the C++
+//! tests with `KORVO_DE_RUSTC_DIR=<dir>` (an existing, empty directory), then
+//! this test with the same variable; without the variable this test does
+//! nothing. Each file there holds, on fixed
 //! lines, the test's support code (line 3), its item without the `korvo`
 //! attributes (line 4) and the expansion (line 5).
 //!
