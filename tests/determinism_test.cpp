@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal_error.hpp"
 #include "platform/lexer.hpp"
 #include "src/lib.hpp"
 
@@ -60,6 +61,18 @@ void dump(std::ostream& out, const TokenList& list) {
   }
 }
 
+// An item the derive refuses by failing (const generics with a bare
+// `default`) must fail the same way every time too.
+void dump_expansion(std::ostream& out, TokenList (*derive)(const TokenList&),
+                    const TokenList& input) {
+  try {
+    dump(out, derive(input));
+  } catch (const InternalError& e) {
+    out << "failed: " << e.what();
+  }
+  out << '\n';
+}
+
 // The child: runs only when the parent names an output file.
 TEST(DeterminismChild, WriteExpansions) {
   const char* out_path = std::getenv(k_out_variable);
@@ -72,10 +85,8 @@ TEST(DeterminismChild, WriteExpansions) {
     options.distinct_spans = true;
     TokenList input = lex_or_throw(read_file(path), options);
     out << "== " << path.filename().string() << '\n';
-    dump(out, derive_serialize(input));
-    out << '\n';
-    dump(out, derive_deserialize(input));
-    out << '\n';
+    dump_expansion(out, derive_serialize, input);
+    dump_expansion(out, derive_deserialize, input);
   }
 }
 
