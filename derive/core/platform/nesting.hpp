@@ -16,11 +16,11 @@ namespace korvo::platform {
 inline constexpr size_t k_wire_max_depth = 256;
 
 // Levels the generators may put around a copied token. Serialize adds at most
-// 11 (anonymous constant, impl, `serialize`, match, arm, an adjacently tagged
-// wrapper's impl and method, a `serialize_with` wrapper's struct, field tuple
-// ...); Deserialize (constant, impl, `deserialize`, block, visitor impl,
-// method, match, arm, wrapper struct and impl ...) about twice that. Counted
-// generously as 32, plus 32 to spare.
+// 10 (anonymous constant, impl, `serialize`, match, arm, an adjacently tagged
+// wrapper's impl and method, a `serialize_with` wrapper inside it and its
+// field tuple); Deserialize (constant, impl, `deserialize`, block, visitor
+// impl, method, match, arm, wrapper struct and impl ...) about twice that.
+// Counted generously as 32, plus 32 to spare.
 inline constexpr size_t k_generated_depth = 64;
 
 // Deepest group nesting accepted in the item a derive receives and in the
