@@ -121,10 +121,9 @@ class Lexer {
   SourceSpan span_for(size_t offset, size_t length);
   std::pair<uint32_t, uint32_t> locate(size_t offset);
   bool fail(std::string message, size_t offset);
-
-  std::string_view src_;
   size_t max_depth() const { return std::min(opt_.max_group_depth, k_lexer_max_group_depth); }
 
+  std::string_view src_;
   const LexOptions& opt_;
   size_t pos_ = 0;
   std::vector<Frame> frames_;
