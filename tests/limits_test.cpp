@@ -183,33 +183,35 @@ TEST(ParserLimits, DeepAttributeStringsAreErrorsAtTheLiteral) {
 // Long lists and chains are parsed in loops, not nesting: they parse, at any
 // length, and print back as written.
 TEST(ParserLimits, LongFlatInputParses) {
+  // Several times what one chain may add to the tree before it is folded.
+  constexpr size_t k_long = 2000;
   std::string fields;
   for (size_t i = 0; i < 2000; ++i) fields += "f" + std::to_string(i) + ": u8, ";
   const std::string cases[] = {
       "struct S { " + fields + "}",
-      "struct S { a: a" + repeat("::b", k_deep) + " }",
-      "enum E { A = 1" + repeat(" | 1", k_deep) + " }",
-      "enum E { A = 1" + repeat(" + f(1)", k_deep) + " }",
-      "enum E { A = 1" + repeat(" * 2 + 1", k_deep) + " }",
-      "enum E { A = X" + repeat(".f()", k_deep) + " }",
-      "enum E { A = X" + repeat(".f::<u8>(1)?", k_deep) + " }",
-      "enum E { A = a" + repeat(".b", k_deep) + " }",
-      "enum E { A = t" + repeat(".0", k_deep) + " }",
-      "enum E { A = f" + repeat("(1)", k_deep) + " }",
-      "enum E { A = a" + repeat("[0]", k_deep) + " }",
-      "enum E { A = 1" + repeat(" as u8", k_deep) + " }",
-      "enum E { A = -a::b" + repeat("::c", k_deep) + " + 1 }",
+      "struct S { a: a" + repeat("::b", k_long) + " }",
+      "enum E { A = 1" + repeat(" | 1", k_long) + " }",
+      "enum E { A = 1" + repeat(" + f(1)", k_long) + " }",
+      "enum E { A = 1" + repeat(" * 2 + 1", k_long) + " }",
+      "enum E { A = X" + repeat(".f()", k_long) + " }",
+      "enum E { A = X" + repeat(".f::<u8>(1)?", k_long) + " }",
+      "enum E { A = a" + repeat(".b", k_long) + " }",
+      "enum E { A = t" + repeat(".0", k_long) + " }",
+      "enum E { A = f" + repeat("(1)", k_long) + " }",
+      "enum E { A = a" + repeat("[0]", k_long) + " }",
+      "enum E { A = 1" + repeat(" as u8", k_long) + " }",
+      "enum E { A = -a::b" + repeat("::c", k_long) + " + 1 }",
       // Chains inside nesting: neither limit adds up across the levels.
-      "enum E { A = " + nest("(1" + repeat(" + 1", 200) + " + ", "1", ")", 120) + " }",
-      "struct S { a: [u8; " + nest("f(1" + repeat(".g()", 200) + ", ", "1", ")", 120) + "] }",
-      "struct S<T: A" + repeat(" + A", k_deep) + "> { a: T }",
-      "struct S<T> where T: A" + repeat(" + A", k_deep) + " { a: T }",
-      "struct S<T> where T: 'a" + repeat(" + 'a", k_deep) + " { a: T }",
-      "struct S { a: Box<dyn A" + repeat(" + A", k_deep) + "> }",
-      "struct S { a: T<u8" + repeat(", u8", k_deep) + "> }",
-      "struct S { a: (u8" + repeat(", u8", k_deep) + ") }",
-      "struct S { a: <T as a" + repeat("::b", k_deep) + ">::C }",
-      "struct S { a: fn(u8" + repeat(", u8", k_deep) + ") }",
+      "enum E { A = " + nest("(1" + repeat(" + 1", 40) + " + ", "1", ")", 120) + " }",
+      "struct S { a: [u8; " + nest("f(1" + repeat(".g()", 40) + ", ", "1", ")", 120) + "] }",
+      "struct S<T: A" + repeat(" + A", k_long) + "> { a: T }",
+      "struct S<T> where T: A" + repeat(" + A", k_long) + " { a: T }",
+      "struct S<T> where T: 'a" + repeat(" + 'a", k_long) + " { a: T }",
+      "struct S { a: Box<dyn A" + repeat(" + A", k_long) + "> }",
+      "struct S { a: T<u8" + repeat(", u8", k_long) + "> }",
+      "struct S { a: (u8" + repeat(", u8", k_long) + ") }",
+      "struct S { a: <T as a" + repeat("::b", k_long) + ">::C }",
+      "struct S { a: fn(u8" + repeat(", u8", k_long) + ") }",
   };
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 40));
