@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/nesting.hpp"
+
 namespace korvo::fuzz {
 
 namespace grammar_tables {
@@ -272,22 +274,52 @@ class ItemGrammar {
     return out;
   }
 
-  std::string_view hole(char kind) {
+  std::string hole(char kind) {
     namespace t = grammar_tables;
     switch (kind) {
       case 's':
-        return pick(t::k_strings, t::k_bad_strings);
+        return std::string(pick(t::k_strings, t::k_bad_strings));
       case 'r':
-        return pick(t::k_rules, t::k_bad_rules);
+        return std::string(pick(t::k_rules, t::k_bad_rules));
       case 'p':
-        return pick(t::k_paths, t::k_bad_paths);
+        if (rarely()) return "\"f::<" + deep_array() + ">\"";
+        return std::string(pick(t::k_paths, t::k_bad_paths));
       case 't':
-        return pick(t::k_type_texts, t::k_bad_type_texts);
+        if (rarely()) return "\"" + deep_macro() + "\"";
+        return std::string(pick(t::k_type_texts, t::k_bad_type_texts));
       case 'w':
-        return pick(t::k_bounds, t::k_bad_bounds);
+        if (rarely()) return "\"T: Tr<" + deep_array() + ">\"";
+        return std::string(pick(t::k_bounds, t::k_bad_bounds));
       default:
-        return pick(t::k_lifetimes, t::k_bad_lifetimes);
+        return std::string(pick(t::k_lifetimes, t::k_bad_lifetimes));
     }
+  }
+
+  // Never once the fuzzer bytes run out, when every choice reads as 0.
+  bool rarely() { return in_.ConsumeIntegralInRange(0, 15) == 15; }
+
+  // Groups around the derive's input limit: whether a few more or fewer, the
+  // output must still fit the token transport.
+  size_t deep_count() {
+    return in_.ConsumeIntegralInRange<size_t>(korvo::platform::k_max_input_depth - 8,
+                                              korvo::platform::k_max_input_depth + 2);
+  }
+  std::string deep_array() {
+    size_t n = deep_count();
+    return "[u8; " + std::string(n, '{') + "1" + std::string(n, '}') + "]";
+  }
+  std::string deep_macro() {
+    size_t n = deep_count();
+    return "m!(" + std::string(n, '(') + std::string(n, ')') + ")";
+  }
+
+  // A binary or method chain, long enough to fill the parser's tree budget.
+  std::string long_chain() {
+    size_t n = in_.ConsumeIntegralInRange<size_t>(300, 1200);
+    std::string link = in_.ConsumeBool() ? " | 1" : ".f()";
+    std::string out = " = X";
+    for (size_t i = 0; i < n; ++i) out += link;
+    return out;
   }
 
   // Zero to a few `#[korvo(...)]` lists of keys from `keys`, sometimes mixed
@@ -326,6 +358,10 @@ class ItemGrammar {
   }
 
   void type(std::string& out, int depth = 0) {
+    if (rarely()) {
+      out += in_.ConsumeBool() ? deep_array() : deep_macro();
+      return;
+    }
     if (depth < 3 && in_.ConsumeIntegralInRange(0, 3) == 0) {
       std::string_view wrapper = pick(grammar_tables::k_wrappers);
       size_t hole = wrapper.find("{}");
@@ -347,8 +383,16 @@ class ItemGrammar {
     type(out);
   }
 
+  void where_clause(std::string& out) {
+    if (rarely()) {
+      out += " where [(); " + deep_array() + "]: Sized";
+      return;
+    }
+    out += pick(grammar_tables::k_where);
+  }
+
   void named_fields(std::string& out, bool with_where = true) {
-    if (with_where) out += pick(grammar_tables::k_where);
+    if (with_where) where_clause(out);
     out += " { ";
     int count = in_.ConsumeIntegralInRange(0, 4);
     for (int i = 0; i < count; ++i) {
@@ -371,12 +415,12 @@ class ItemGrammar {
   void struct_body(std::string& out) {
     switch (in_.ConsumeIntegralInRange(0, 3)) {
       case 0:
-        out += pick(grammar_tables::k_where);
+        where_clause(out);
         out += ';';
         return;
       case 1:
         tuple_fields(out);
-        out += pick(grammar_tables::k_where);
+        where_clause(out);
         out += ';';
         return;
       default:
@@ -385,7 +429,7 @@ class ItemGrammar {
   }
 
   void variants(std::string& out) {
-    out += pick(grammar_tables::k_where);
+    where_clause(out);
     out += " { ";
     int count = in_.ConsumeIntegralInRange(0, 5);
     for (int i = 0; i < count; ++i) {
@@ -393,7 +437,7 @@ class ItemGrammar {
       out += name();
       switch (in_.ConsumeIntegralInRange(0, 3)) {
         case 0:
-          out += pick(grammar_tables::k_discriminants);
+          out += rarely() ? long_chain() : std::string(pick(grammar_tables::k_discriminants));
           break;
         case 1:
           tuple_fields(out);

@@ -94,10 +94,14 @@ TEST(BoundTest, PredicatesFromAttributesFollowFieldAndVariantOrder) {
   EXPECT_FALSE(none.where_clause.has_value());
 }
 
-TEST(BoundTest, WithoutDefaultsKeepsConstDefaults) {
-  Model model("struct S<'a, T: Clone = String, const N: usize = 3> { a: &'a T }");
+// A const default kept in front of the added `'__a`-bounded parameters would
+// not be trailing in a wrapper's declaration.
+TEST(BoundTest, WithoutDefaultsDropsTypeAndConstDefaults) {
+  Model model(
+      "struct S<'a, T: Clone = String, const N: usize = 3, const M: bool = { true }> { a: &'a T }");
   GenericsSyntax out = without_defaults(model.cont().generics);
-  EXPECT_TRUE(same_tokens(platform::to_tokens(out), "<'a, T: Clone, const N: usize = 3>"));
+  EXPECT_TRUE(
+      same_tokens(platform::to_tokens(out), "<'a, T: Clone, const N: usize, const M: bool>"));
 }
 
 TEST(BoundTest, LifetimeBoundComesFirstAndIsOutlivedByEveryParameter) {

@@ -2,10 +2,11 @@
 // must end in a located error from the lexer, the parser or the token
 // transport, never in a stack overflow (run under AddressSanitizer in CI).
 //
-// Where the limits are set: group depth in the lexer (platform/lexer.cpp,
-// k_max_group_depth = 255), parser nesting and tree depth
+// Where the limits are set: group depth in the lexer (platform/lexer.hpp,
+// k_lexer_max_group_depth = 255), parser nesting and tree depth
 // (platform/parse_cursor.hpp, k_max_nesting = 128, k_max_tree_depth = 512),
-// group depth in the token transport (platform/wire.hpp, k_wire_max_depth).
+// group depth in the token transport and in the derive's input and attribute
+// strings (platform/nesting.hpp, k_wire_max_depth = 256, k_max_input_depth).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "platform/lexer.hpp"
+#include "platform/nesting.hpp"
 #include "platform/parser.hpp"
+#include "platform/printer.hpp"
 #include "platform/wire.hpp"
 #include "src/ffi.hpp"
 #include "src/lib.hpp"
@@ -101,9 +104,9 @@ TEST(ParserLimits, DeepDeclarationsAreLocatedErrors) {
       "struct S<T: " + nest("Tr<", "u8", ">") + "> { a: T }",
       "struct S<T> where T: " + nest("Tr<", "u8", ">") + " { a: T }",
       "enum E { A = " + repeat("-", k_deep) + "1 }",
-      "enum E { A = 1" + repeat(" + 1", k_deep) + " }",
-      "enum E { A = a" + repeat(".b", k_deep) + " }",
-      "enum E { A = 1" + repeat(" as u8", k_deep) + " }",
+      "enum E { A = " + repeat("!-", k_deep) + "1 }",
+      "enum E { A = " + repeat("&", k_deep) + "1 }",
+      "struct S { a: [u8; " + repeat("*", k_deep) + "X] }",
   };
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 40));
@@ -177,14 +180,46 @@ TEST(ParserLimits, DeepAttributeStringsAreErrorsAtTheLiteral) {
   }
 }
 
-// A long path in a loop is not nesting: it parses.
+// Long lists and chains are parsed in loops, not nesting: they parse, at any
+// length, and print back as written.
 TEST(ParserLimits, LongFlatInputParses) {
+  // Several times what one chain may add to the tree before it is folded.
+  constexpr size_t k_long = 2000;
   std::string fields;
   for (size_t i = 0; i < 2000; ++i) fields += "f" + std::to_string(i) + ": u8, ";
-  Lexed wide = lex_distinct("struct S { " + fields + "}");
-  EXPECT_TRUE(parse_item(wide.tokens).ok());
-  Lexed path = lex_distinct("struct S { a: a" + repeat("::b", k_deep) + " }");
-  EXPECT_TRUE(parse_item(path.tokens).ok());
+  const std::string cases[] = {
+      "struct S { " + fields + "}",
+      "struct S { a: a" + repeat("::b", k_long) + " }",
+      "enum E { A = 1" + repeat(" | 1", k_long) + " }",
+      "enum E { A = 1" + repeat(" + f(1)", k_long) + " }",
+      "enum E { A = 1" + repeat(" * 2 + 1", k_long) + " }",
+      "enum E { A = X" + repeat(".f()", k_long) + " }",
+      "enum E { A = X" + repeat(".f::<u8>(1)?", k_long) + " }",
+      "enum E { A = a" + repeat(".b", k_long) + " }",
+      "enum E { A = t" + repeat(".0", k_long) + " }",
+      "enum E { A = f" + repeat("(1)", k_long) + " }",
+      "enum E { A = a" + repeat("[0]", k_long) + " }",
+      "enum E { A = 1" + repeat(" as u8", k_long) + " }",
+      "enum E { A = -a::b" + repeat("::c", k_long) + " + 1 }",
+      // Chains inside nesting: neither limit adds up across the levels.
+      "enum E { A = " + nest("(1" + repeat(" + 1", 40) + " + ", "1", ")", 120) + " }",
+      "struct S { a: [u8; " + nest("f(1" + repeat(".g()", 40) + ", ", "1", ")", 120) + "] }",
+      "struct S<T: A" + repeat(" + A", k_long) + "> { a: T }",
+      "struct S<T> where T: A" + repeat(" + A", k_long) + " { a: T }",
+      "struct S<T> where T: 'a" + repeat(" + 'a", k_long) + " { a: T }",
+      "struct S { a: Box<dyn A" + repeat(" + A", k_long) + "> }",
+      "struct S { a: T<u8" + repeat(", u8", k_long) + "> }",
+      "struct S { a: (u8" + repeat(", u8", k_long) + ") }",
+      "struct S { a: <T as a" + repeat("::b", k_long) + ">::C }",
+      "struct S { a: fn(u8" + repeat(", u8", k_long) + ") }",
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 40));
+    Lexed input = lex_distinct(source);
+    Result<ItemSyntax> item = parse_item(input.tokens);
+    ASSERT_TRUE(item.ok()) << item.error().messages().front().message;
+    EXPECT_EQ(to_string(to_tokens(*item)), to_string(input.tokens));
+  }
 }
 
 // ---- Whole expansion ------------------------------------------------------------
@@ -202,9 +237,13 @@ std::vector<std::string> compile_errors(const TokenList& out) {
   return messages;
 }
 
+// Levels the generators may add must stay this far below what the input
+// limit leaves them: room for the deeper of the two derives to grow.
+constexpr size_t k_depth_margin = 32;
+
 // Both derives on `source`: no exception (that would be an internal failure),
-// spans only from the input, and `message` as the first compile error (none
-// when it is empty).
+// output the transport carries with the margin intact, spans only from the
+// input, and `message` as the first compile error (none when it is empty).
 void expect_expansion(std::string_view source, std::string_view message) {
   SCOPED_TRACE(std::string(source.substr(0, 60)));
   Lexed input = lex_distinct(source);
@@ -212,6 +251,7 @@ void expect_expansion(std::string_view source, std::string_view message) {
     TokenList out;
     ASSERT_NO_THROW(out = derive(input.tokens));
     ASSERT_NO_THROW((void)encode_tokens(out, input.span_count));
+    EXPECT_LE(group_depth(out), k_max_input_depth + k_generated_depth - k_depth_margin);
     std::vector<std::string> errors = compile_errors(out);
     if (message.empty()) {
       EXPECT_TRUE(errors.empty()) << errors.front();
@@ -238,22 +278,129 @@ TEST(ExpansionLimits, DeepInputIsALocatedCompileError) {
       {"struct S { #[korvo(default = \"" + repeat("<", k_deep) + "T" + repeat(" as A>::B", k_deep) +
            "::f\")] a: u8 }",
        "failed to parse path"},
-      {"#[korvo(" + nest("a(", "b", ")", 252) + ")] struct S;",
+      {"#[korvo(" + nest("a(", "b", ")", k_max_input_depth - 2) + ")] struct S;",
        "unknown korvo container attribute"},
   };
   for (const Case& c : cases) expect_expansion(c.source, c.message);
 }
 
-// Long but flat input, and the deepest groups the lexer lets through where
-// the parser keeps them as tokens, expand normally.
-TEST(ExpansionLimits, LongFlatAndDeepOpaqueInputExpands) {
+// Long but flat input expands normally.
+TEST(ExpansionLimits, LongFlatInputExpands) {
   const std::string cases[] = {
       "struct S { #[korvo(with = \"a" + repeat("::b", k_deep) + "\")] a: u8 }",
       "#[korvo(rename_all = \"camelCase\")] struct S { #[korvo(rename = \"" + repeat("x", 100000) +
           "\")] a: u8 }",
-      "struct S { a: m!(" + nest("(", "Self", ")", 252) + ") }",
+      "enum E { A = 1" + repeat(" | 1", 600) + ", B = X" + repeat(".f()", 600) + " }",
+      "struct S { a: [u8; 1" + repeat(" + f(1)", 600) + "] }",
   };
   for (const std::string& source : cases) expect_expansion(source, "");
+}
+
+// Items with groups nested `depth` deep (the input limit, or one more) where
+// the generators copy tokens into their deepest wrappers; `{n}` stands for
+// `n` more levels of `{`, where `n` brings the whole item to `depth`.
+std::vector<std::string> deep_items(size_t depth) {
+  auto braces = [&](size_t outer) { return nest("{", "1", "}", depth - outer); };
+  auto parens = [&](size_t outer) { return "m!(" + nest("(", "", ")", depth - outer - 1) + ")"; };
+  const std::string adjacent = "#[korvo(tag = \"t\", content = \"c\")] ";
+  return {
+      // the where clause, copied into every wrapper
+      "struct S where [(); " + braces(1) + "]: Sized { x: u8 }",
+      adjacent + "enum E where [(); " + braces(1) + "]: Sized { A(u8, u8) }",
+      // field types, in a with-wrapper, an adjacently tagged wrapper, both, and
+      // the flattened fields of a variant
+      "struct S { #[korvo(serialize_with = \"f\")] a: [u8; " + braces(2) + "] }",
+      "struct S { a: " + parens(1) + " }",
+      adjacent + "enum E { A([u8; " + braces(3) + "], u8) }",
+      adjacent + "enum E { A { #[korvo(serialize_with = \"f\")] a: [u8; " + braces(3) + "] } }",
+      adjacent + "enum E { #[korvo(serialize_with = \"f\")] A([u8; " + braces(3) + "], u8) }",
+      "enum E { A { #[korvo(flatten)] m: M, a: [u8; " + braces(3) + "] } }",
+  };
+}
+
+// Token lists split from attribute strings, `depth` deep, where the
+// generators put them deepest.
+std::vector<std::string> deep_strings(size_t depth) {
+  const std::string braces = "[u8; " + nest("{", "1", "}", depth - 1) + "]";
+  const std::string adjacent = "tag = \"t\", content = \"c\", ";
+  return {
+      "#[korvo(into = \"m!(" + nest("(", "", ")", depth - 1) + ")\")] struct S;",
+      "#[korvo(" + adjacent + "bound = \"T: Tr<" + braces + ">\")] enum E<T> { A(T, T) }",
+      "#[korvo(" + adjacent + "remote = \"R<" + braces +
+          ">\")] enum E { A { #[korvo(serialize_with = \"f\")] a: u8 } }",
+      "enum E { A { #[korvo(serialize_with = \"f\", bound = \"T: Tr<" + braces + ">\")] a: T } }",
+      "#[korvo(remote = \"R\")] struct S { #[korvo(getter = \"m::<" + braces + ">\")] a: u8 }",
+  };
+}
+
+// The deepest input the derives accept, at the places where the generators
+// wrap it deepest, expands into output the transport carries.
+TEST(ExpansionLimits, DeepestAcceptedInputExpands) {
+  for (const std::string& source : deep_items(k_max_input_depth)) expect_expansion(source, "");
+  for (const std::string& source : deep_strings(k_max_input_depth)) expect_expansion(source, "");
+}
+
+// How many groups are open at `offset` in `source` (which has no brackets
+// inside literals).
+size_t depth_at(std::string_view source, size_t offset) {
+  size_t depth = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    char c = source[i];
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+  }
+  return depth;
+}
+
+// The token of `tokens` whose span is `index`.
+const TokenNode* find_by_span(const TokenList& tokens, uint32_t index) {
+  for (const TokenNode& t : tokens) {
+    if (t.span.index == index) return &t;
+    if (!t.is_group()) continue;
+    if (const TokenNode* inner = find_by_span(t.children, index)) return inner;
+  }
+  return nullptr;
+}
+
+// One level more is a compile error at the opener of the first group too
+// deep, whichever derive runs; in an attribute string, at the literal.
+TEST(ExpansionLimits, InputOneLevelTooDeepIsAnErrorAtTheFirstGroupTooDeep) {
+  for (const std::string& source : deep_items(k_max_input_depth + 1)) {
+    SCOPED_TRACE(source.substr(0, 60));
+    std::vector<SpanPos> positions;
+    LexOptions options;
+    options.distinct_spans = true;
+    options.positions = &positions;
+    TokenList input = lex_or_throw(source, options);
+    for (auto derive : {derive_serialize, derive_deserialize}) {
+      TokenList out = derive(input);
+      ASSERT_EQ(compile_errors(out), std::vector<std::string>{"nesting too deep"});
+      uint32_t index = out.front().span.index;
+      ASSERT_GT(index, 0u);
+      ASSERT_LE(index, positions.size());
+      size_t offset = positions[index - 1].offset;
+      EXPECT_TRUE(source[offset] == '{' || source[offset] == '(') << source[offset];
+      EXPECT_EQ(depth_at(source, offset), k_max_input_depth);
+    }
+  }
+  for (const std::string& source : deep_strings(k_max_input_depth + 1)) {
+    SCOPED_TRACE(source.substr(0, 60));
+    Lexed input = lex_distinct(source);
+    for (auto derive : {derive_serialize, derive_deserialize}) {
+      TokenList out = derive(input.tokens);
+      std::vector<std::string> errors = compile_errors(out);
+      ASSERT_FALSE(errors.empty());
+      EXPECT_TRUE(errors.front().find("nesting too deep") != std::string::npos ||
+                  errors.front().find("failed to parse") != std::string::npos)
+          << errors.front();
+      // At the string literal, the one token of the attribute that is neither
+      // a word nor punctuation nor a group.
+      uint32_t index = out.front().span.index;
+      const TokenNode* lit = find_by_span(input.tokens, index);
+      ASSERT_NE(lit, nullptr);
+      EXPECT_TRUE(lit->is_literal()) << lit->text;
+    }
+  }
 }
 
 TEST(ExpansionLimits, WideInputExpands) {
@@ -281,6 +428,22 @@ TEST(ExpansionLimits, DeepGroupsFromTheCompilerAreRefused) {
   std::string text(out.text, out.text_len);
   korvo_free_buffer(out.owner);
   EXPECT_NE(text.find("compile_error"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"nesting too deep\""), std::string::npos) << text;
+}
+
+// The repro of a derive that failed to hand its output back: input the
+// transport carries, but too deep for the output to fit it, through the entry
+// point. The reply is a compile error, never an internal failure.
+TEST(ExpansionLimits, TransportedInputTooDeepForTheOutputIsACompileError) {
+  Lexed lexed =
+      lex_distinct("struct S where [(); " + nest("{", "0", "}", 254) + "]: Sized { x: u8 }");
+  WireBuffer buffer = encode_tokens(lexed.tokens, lexed.span_count);
+  WireTokens in{buffer.records.data(), buffer.records.size(), buffer.text.data(),
+                buffer.text.size(), lexed.span_count};
+  KorvoOutput out{};
+  ASSERT_EQ(korvo_derive_serialize(&in, &out), KORVO_OK) << std::string(out.text, out.text_len);
+  std::string text(out.text, out.text_len);
+  korvo_free_buffer(out.owner);
   EXPECT_NE(text.find("\"nesting too deep\""), std::string::npos) << text;
 }
 

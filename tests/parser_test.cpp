@@ -463,13 +463,6 @@ TEST(ParserErrors, DeepNestingIsALocatedError) {
     EXPECT_EQ(item.error().text(), "nesting too deep");
   }
   {
-    // Left-nested chains are built in a loop but still make a deep tree.
-    TokenList tokens = lex_distinct("enum E { A = 1" + repeat(" + 1", deep) + " }");
-    auto item = parse_item(tokens);
-    ASSERT_FALSE(item.ok());
-    EXPECT_EQ(item.error().text(), "nesting too deep");
-  }
-  {
     // From an attribute string: every token has the literal's span.
     std::string value = repeat("Vec<", deep) + "u8" + repeat(">", deep);
     auto lit = string_lit_from_token(make_string_literal(value, SourceSpan{42}));
@@ -497,6 +490,25 @@ TEST(ParserErrors, DeepNestingIsALocatedError) {
       TokenList next = std::move(inner[0].children);
       inner = std::move(next);
     }
+  }
+}
+
+// A chain is built in a loop, one tree level per link, until the tree depth
+// budget is spent; then the whole chain is kept as its tokens. Never an error.
+TEST(ParserStructure, LongChainsAreKeptAsTokensPastTheTreeBudget) {
+  for (std::string link : {" + 1", " as u8", ".f()", "(1)", ".x"}) {
+    SCOPED_TRACE(link);
+    TokenList short_chain = lex_distinct("a" + repeat(link, 300));
+    auto structured = parse_expr(short_chain);
+    ASSERT_TRUE(structured.ok()) << first_error(structured.error());
+    EXPECT_EQ(structured->as<ExprOpaqueSyntax>() != nullptr, link == ".f()");
+
+    TokenList long_chain = lex_distinct("a" + repeat(link, 10000));
+    auto folded = parse_expr(long_chain);
+    ASSERT_TRUE(folded.ok()) << first_error(folded.error());
+    const auto* tokens = folded->as<ExprOpaqueSyntax>();
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(to_string(tokens->tokens), to_string(long_chain));
   }
 }
 

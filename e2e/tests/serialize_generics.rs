@@ -200,6 +200,23 @@ enum Adjacent<'a, T: Clone = u8, const N: usize = 2> {
 
 type Adj<'a> = Adjacent<'a, u8, 2>;
 
+// A const default ahead of a parameter: the wrappers declare their generics
+// without defaults, or `'__a` bounds would leave a default not trailing.
+#[derive(Serialize, Deserialize)]
+#[korvo(tag = "t", content = "c")]
+enum ConstFirst<const N: usize = 3, T = u8> {
+    A([T; N], u8),
+}
+
+#[derive(Serialize)]
+enum ConstFirstFlat<const N: usize = 3, T = u8> {
+    V {
+        #[korvo(flatten)]
+        m: Inner,
+        a: [T; N],
+    },
+}
+
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(tag = "kind")]
 enum Node<T> {
@@ -225,6 +242,8 @@ fn generic_enums_carry_their_parameters_into_the_wrappers() {
             => r#"ConstFlat::V@0({"a": 1u8, "b": 2u8, "a": ('x', 'x'), "s": "s", "t": "t"})"#;
         Node::Branch { children: vec![Node::Leaf(Inner { a: 1, b: 2 }), Node::Branch { children: vec![] }] }
             => r#"Node {"kind": "Branch", "children": [Inner {"kind": "Leaf", "a": 1u8, "b": 2u8}, Node {"kind": "Branch", "children": []}]}"#;
+        ConstFirst::<2>::A([1, 2], 3) => r#"ConstFirst {"t": ConstFirst::A@0, "c": ((1u8, 2u8), 3u8)}"#;
+        ConstFirstFlat::<1>::V { m: Inner { a: 1, b: 2 }, a: [3] } => r#"ConstFirstFlat::V@0({"a": 1u8, "b": 2u8, "a": (3u8,)})"#;
         Either::<u8, &str>::Left(1) => "1u8";
         Either::<u8, &str>::Right { value: "r" } => r#"Either {"value": "r"}"#;
     }

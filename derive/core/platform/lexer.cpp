@@ -3,6 +3,7 @@
 // the literal constructors agree on what a literal is.
 #include "platform/lexer.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -14,10 +15,6 @@ namespace korvo::platform {
 
 namespace {
 
-// Deeper nesting is rejected, so every recursive walk over a lexed tree (the
-// printer, the parser, template expansion, destruction) has a fixed bound: 255
-// groups may nest, the 256th is an error.
-constexpr size_t k_max_group_depth = 255;
 // The compiler's own limit on the `#`s around a raw string.
 constexpr size_t k_max_raw_hashes = 255;
 
@@ -124,6 +121,7 @@ class Lexer {
   SourceSpan span_for(size_t offset, size_t length);
   std::pair<uint32_t, uint32_t> locate(size_t offset);
   bool fail(std::string message, size_t offset);
+  size_t max_depth() const { return std::min(opt_.max_group_depth, k_lexer_max_group_depth); }
 
   std::string_view src_;
   const LexOptions& opt_;
@@ -503,7 +501,7 @@ bool Lexer::block_comment(size_t start) {
 }
 
 bool Lexer::open_group(size_t start) {
-  if (frames_.size() > k_max_group_depth) return fail("nesting too deep", start);
+  if (frames_.size() > max_depth()) return fail("nesting too deep", start);
   Frame frame;
   frame.delimiter = delimiter_of(src_[start]);
   frame.open_offset = start;
@@ -577,7 +575,7 @@ void Lexer::push_punct(std::string text, PunctSpacing spacing, size_t start, siz
 // The text is escaped per character as the compiler does it, which also
 // escapes `'`.
 bool Lexer::push_doc(bool inner, size_t start, size_t end, size_t text_start, size_t text_end) {
-  if (frames_.size() > k_max_group_depth) return fail("nesting too deep", start);
+  if (frames_.size() > max_depth()) return fail("nesting too deep", start);
   std::string text;
   text.reserve(text_end - text_start);
   for (size_t p = text_start; p < text_end; ++p) {

@@ -38,6 +38,10 @@ struct SpanPos {
   uint32_t column = 1;
 };
 
+// Deeper nesting is rejected, so every recursive walk over a lexed tree (the
+// printer, the parser, template expansion, destruction) has a fixed bound.
+inline constexpr size_t k_lexer_max_group_depth = 255;
+
 struct LexOptions {
   // True: every token gets its own span index, counting up from `first_span`
   // in source order (a group takes three: whole, then open, then close when
@@ -57,6 +61,9 @@ struct LexOptions {
   // the characters of one multi-character operator (`::`, `->`, `=>`, `..`,
   // `==`, `+=`, ...) are joint, all but the last; a lifetime's `'` stays joint.
   bool operator_spacing = false;
+  // Groups may nest this deep; the next opener is "nesting too deep". Values
+  // above the default are taken as the default.
+  size_t max_group_depth = k_lexer_max_group_depth;
 };
 
 // Tokens of `source`, or the first error in it.

@@ -171,13 +171,18 @@ ParseCursor::DepthGuard::~DepthGuard() {
 ParseCursor::ChainGuard::ChainGuard(const ParseCursor& c) : budget_(c.budget_.get()) {}
 
 ParseCursor::ChainGuard::~ChainGuard() {
+  release();
+}
+
+void ParseCursor::ChainGuard::release() {
   budget_->tree -= added_;
+  added_ = 0;
 }
 
 bool ParseCursor::ChainGuard::add() {
   ++budget_->tree;
   ++added_;
-  return budget_->tree <= k_max_tree_depth;
+  return budget_->tree <= k_max_chain_tree_depth;
 }
 
 }  // namespace korvo::platform

@@ -25,6 +25,10 @@ inline constexpr size_t k_max_nesting = 128;
 // `a + b + c` or `a.b.c` that the parser builds in a loop: printing, copying
 // and destroying a tree recurse once per level.
 inline constexpr size_t k_max_tree_depth = 512;
+// Chains stop adding levels here and keep the rest of their links as tokens,
+// so that a chain is never an error and what is nested inside its links
+// still has the whole nesting budget.
+inline constexpr size_t k_max_chain_tree_depth = k_max_tree_depth - k_max_nesting;
 
 // How deep the parse of one input has gone; shared by a cursor and the
 // cursors it enters.
@@ -108,8 +112,11 @@ class ParseCursor {
     ~ChainGuard();
     ChainGuard(const ChainGuard&) = delete;
     ChainGuard& operator=(const ChainGuard&) = delete;
-    // False once the tree would be too deep.
+    // False once the tree is deeper than chains may take it; the caller then
+    // folds the chain into one node and calls `release()`.
     bool add();
+    // Gives back every level added so far.
+    void release();
 
    private:
     ParseBudget* budget_;

@@ -291,8 +291,59 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
   return c.error_expected("an expression");
 }
 
+// Keeps a chain built in a loop (`a + b + c`, `a.b.c`, `f(1)(2)`) within the
+// tree depth budget. Each link is one more tree level until the budget is
+// spent; then everything parsed from `start` becomes one opaque node, and
+// every later link is appended to it in place, so a chain of any length
+// parses in linear time. Only chains hundreds of links long get there.
+class ChainFolder {
+ public:
+  ChainFolder(const ParseCursor& c, size_t start) : c_(c), chain_(c), start_(start) {}
+
+  // Before a link: where it begins. Once folded, `e` lends its tokens.
+  void begin(ExprSyntax& e) {
+    from_ = c_.position();
+    if (folded_) held_ = std::move(e.as<ExprOpaqueSyntax>()->tokens);
+  }
+
+  // After a link, which has replaced `e`.
+  void end(ExprSyntax& e) {
+    if (!folded_ && chain_.add()) return;
+    if (!folded_) {
+      folded_ = true;
+      chain_.release();
+      e = opaque(c_, start_);
+      return;
+    }
+    for (size_t i = from_; i < c_.position(); ++i) held_.push_back(c_.tokens()[i]);
+    e = make_expr(ExprOpaqueSyntax{std::move(held_)});
+    held_ = {};
+  }
+
+ private:
+  const ParseCursor& c_;
+  ParseCursor::ChainGuard chain_;
+  size_t start_;
+  size_t from_ = 0;
+  bool folded_ = false;
+  TokenList held_;
+};
+
+// `e`, parsed from `start` up to `from`, followed by the tokens up to the
+// position, as one opaque node. An opaque `e` is extended in place, so that a
+// long method chain is not copied once per call.
+void extend_opaque(const ParseCursor& c, ExprSyntax& e, size_t start, size_t from) {
+  auto* tokens = e.as<ExprOpaqueSyntax>();
+  if (tokens == nullptr) {
+    e = opaque(c, start);
+    return;
+  }
+  for (size_t i = from; i < c.position(); ++i) tokens->tokens.push_back(c.tokens()[i]);
+}
+
 // `.` member, `.` method `(..)` or `.await`, replacing `e`.
 [[gnu::noinline]] Status postfix_dot(ParseCursor& c, ExprSyntax& e, size_t start) {
+  size_t from = c.position();
   TokenNode dot = c.next();
   const TokenNode* m = c.peek();
   if (m == nullptr || !(m->is_ident() || m->is_literal())) {
@@ -307,9 +358,9 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
   }
   if (turbofish || c.peek_group(GroupDelimiter::Parenthesis)) {
     KORVO_CHECK(c.expect_group(GroupDelimiter::Parenthesis));
-    e = opaque(c, start);
+    extend_opaque(c, e, start, from);
   } else if (member.is_ident("await")) {
-    e = opaque(c, start);
+    extend_opaque(c, e, start, from);
   } else {
     e = make_expr(ExprFieldSyntax{std::move(e), std::move(dot), std::move(member)});
   }
@@ -338,22 +389,25 @@ Result<ExprSyntax> parse_primary(ParseCursor& c, bool allow_struct) {
 
 // `.` member, `.` method `(..)`, `.await`, call `(..)`, index `[..]`, `?`
 Result<ExprSyntax> parse_postfix(ParseCursor& c, ExprSyntax e, size_t start) {
-  ParseCursor::ChainGuard chain(c);
+  ChainFolder chain(c, start);
   for (;;) {
     std::string_view op = peek_operator(c);
+    bool link = op == "?" || op == "." || c.peek_group(GroupDelimiter::Parenthesis) ||
+                c.peek_group(GroupDelimiter::Bracket);
+    if (!link) return e;
+    chain.begin(e);
     if (op == "?") {
+      size_t from = c.position();
       c.next();
-      e = opaque(c, start);
+      extend_opaque(c, e, start, from);
     } else if (op == ".") {
       KORVO_CHECK(postfix_dot(c, e, start));
     } else if (c.peek_group(GroupDelimiter::Parenthesis)) {
       KORVO_CHECK(postfix_call(c, e));
-    } else if (c.peek_group(GroupDelimiter::Bracket)) {
-      KORVO_CHECK(postfix_index(c, e));
     } else {
-      return e;
+      KORVO_CHECK(postfix_index(c, e));
     }
-    if (!chain.add()) return c.too_deep();
+    chain.end(e);
   }
 }
 
@@ -409,19 +463,22 @@ Result<ExprSyntax> parse_unary(ParseCursor& c, bool allow_struct) {
 }
 
 Result<ExprSyntax> parse_binary(ParseCursor& c, int min_precedence, bool allow_struct) {
+  size_t start = c.position();
   auto lhs = parse_unary(c, allow_struct);
   if (!lhs.ok()) return lhs;
-  ParseCursor::ChainGuard chain(c);
+  ChainFolder chain(c, start);
   for (;;) {
     if (c.peek_ident("as") && k_cast_precedence >= min_precedence) {
+      chain.begin(*lhs);
       KORVO_CHECK(cast_step(c, *lhs));
     } else {
       std::string_view op = peek_operator(c);
       int precedence = binary_precedence(op);
       if (precedence == 0 || precedence < min_precedence) return lhs;
+      chain.begin(*lhs);
       KORVO_CHECK(binary_step(c, *lhs, op, precedence, allow_struct));
     }
-    if (!chain.add()) return c.too_deep();
+    chain.end(*lhs);
   }
 }
 

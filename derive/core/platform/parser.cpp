@@ -3,6 +3,7 @@
 
 #include "platform/lexer.hpp"
 #include "platform/literal.hpp"
+#include "platform/nesting.hpp"
 #include "platform/parse_grammar.hpp"
 
 namespace korvo::platform {
@@ -83,6 +84,8 @@ Result<ExprSyntax> parse_expr(const TokenList& tokens) {
 Result<TokenList> lit_tokens(const StringLitSyntax& lit) {
   LexOptions options;
   options.fixed_span = lit.span();
+  // The tokens are copied into generated code like the item's own.
+  options.max_group_depth = k_max_input_depth;
   auto lexed = lex(lit.value, options);
   if (auto* error = std::get_if<LexError>(&lexed)) {
     return SyntaxError(lit.span(), "failed to split the string into tokens: " + error->message);

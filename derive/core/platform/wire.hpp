@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/nesting.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::platform {
@@ -56,9 +57,6 @@ struct WireBuffer {
   std::vector<WireRecord> records;
   std::string text;
 };
-
-// Deepest group nesting accepted in either direction.
-inline constexpr size_t k_wire_max_depth = 256;
 
 // Well-formed input nested deeper than the transport accepts: a fault of the
 // user's code, reported at the opening delimiter of the first group too deep.

@@ -158,6 +158,9 @@ GenericsSyntax without_defaults(const GenericsSyntax& generics) {
     if (auto* ty = param.type()) {
       ty->eq.reset();
       ty->default_type.reset();
+    } else if (auto* constant = param.constant()) {
+      constant->eq.reset();
+      constant->default_value.reset();
     }
   }
   return out;

@@ -29,8 +29,9 @@ using VariantPredicates =
 using FieldFilter =
     std::function<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
 
-// Type parameters lose their defaults; lifetimes, consts and the where clause
-// are copied as they are.
+// Type and const parameters lose their defaults: the generics are printed in
+// full for wrapper structs, where a default may not precede a parameter
+// without one. Lifetimes and the where clause are copied as they are.
 GenericsSyntax without_defaults(const GenericsSyntax& generics);
 
 GenericsSyntax with_where_predicates(const GenericsSyntax& generics,
