@@ -78,7 +78,7 @@ class Decoder {
     if (open_.empty()) reject(index_, "group closed but never opened");
     TokenNode group = std::move(open_.back());
     open_.pop_back();
-    current().push_back(std::move(group));
+    current().nodes().push_back(std::move(group));
   }
 
   void add_ident(const WireRecord& r) {
@@ -109,12 +109,12 @@ class Decoder {
   }
 
   void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r, std::string_view t) {
-    TokenNode node;
+    SourceSpan s = span(r.span);
+    TokenNode& node = current().nodes().emplace_back();
     node.kind = kind;
     node.spacing = spacing;
-    node.set_span(span(r.span));
-    node.text = std::string(t);
-    current().push_back(std::move(node));
+    node.set_span(s);
+    node.text.assign(t);
   }
 
   std::string_view text(const WireRecord& r) const {
@@ -160,11 +160,30 @@ class Encoder {
   explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
 
   WireBuffer run(const TokenList& list) {
+    // Sized once: the buffers never move while they fill.
+    size_t records = 0, text = 0;
+    measure(list, records, text);
+    out_.records.reserve(records);
+    out_.text.reserve(text);
     encode_list(list, 0);
     return std::move(out_);
   }
 
  private:
+  // Bounded like encoding: a tree too deep is refused there, before any of it
+  // is measured below that depth.
+  static void measure(const TokenList& list, size_t& records, size_t& text, size_t depth = 0) {
+    for (const TokenNode& node : list) {
+      if (!node.is_group()) {
+        ++records;
+        text += node.text.size();
+      } else if (depth < k_wire_max_depth) {
+        records += 2;
+        measure(node.children, records, text, depth + 1);
+      }
+    }
+  }
+
   void encode_list(const TokenList& list, size_t depth) {
     for (const TokenNode& node : list) encode_node(node, depth);
   }
