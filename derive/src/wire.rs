@@ -5,6 +5,8 @@
 //! UTF-8 text arena. A group is a group-open record (delimiter, whole/open/close
 //! spans), its children, then a group-close record. Spans never cross: this side
 //! keeps them in a table and sends indices; index 0 is `Span::call_site()`.
+//! A group-open's `text_start` holds the number of the group's direct
+//! children: a capacity hint, which readers bound and never rely on.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -82,19 +84,24 @@ impl Flat {
             text: String::new(),
             spans: vec![Span::call_site()],
         };
-        let mut stack = vec![input.into_iter()];
-        while let Some(iter) = stack.last_mut() {
-            match iter.next() {
-                None => {
-                    stack.pop();
-                    if !stack.is_empty() {
-                        flat.records.push(Record {
-                            kind: GROUP_CLOSE,
-                            ..Record::EMPTY
-                        });
-                    }
+        // Per open group: its record and its direct children so far.
+        let mut stack = vec![(input.into_iter(), usize::MAX, 0u32)];
+        while let Some((iter, open, children)) = stack.last_mut() {
+            let Some(tree) = iter.next() else {
+                let (open, children) = (*open, *children);
+                stack.pop();
+                if !stack.is_empty() {
+                    flat.records[open].text_start = children;
+                    flat.records.push(Record {
+                        kind: GROUP_CLOSE,
+                        ..Record::EMPTY
+                    });
                 }
-                Some(TokenTree::Group(group)) => {
+                continue;
+            };
+            *children = children.saturating_add(1);
+            match tree {
+                TokenTree::Group(group) => {
                     let record = Record {
                         kind: GROUP_OPEN,
                         flag: delimiter_code(group.delimiter()),
@@ -104,9 +111,9 @@ impl Flat {
                         ..Record::EMPTY
                     };
                     flat.records.push(record);
-                    stack.push(group.stream().into_iter());
+                    stack.push((group.stream().into_iter(), flat.records.len() - 1, 0));
                 }
-                Some(TokenTree::Ident(ident)) => {
+                TokenTree::Ident(ident) => {
                     let start = flat.text.len();
                     let _ = write!(flat.text, "{ident}");
                     let kind = if flat.text[start..].starts_with("r#") {
@@ -116,13 +123,13 @@ impl Flat {
                     };
                     flat.leaf(kind, 0, start, ident.span());
                 }
-                Some(TokenTree::Punct(punct)) => {
+                TokenTree::Punct(punct) => {
                     let start = flat.text.len();
                     flat.text.push(punct.as_char());
                     let flag = (punct.spacing() == Spacing::Joint) as u8;
                     flat.leaf(PUNCT, flag, start, punct.span());
                 }
-                Some(TokenTree::Literal(literal)) => {
+                TokenTree::Literal(literal) => {
                     let start = flat.text.len();
                     let _ = write!(flat.text, "{literal}");
                     flat.leaf(LITERAL, 0, start, literal.span());
@@ -273,6 +280,8 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
     let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
     let mut current: Vec<TokenTree> = Vec::with_capacity(records.len());
+    // What the groups' capacity hints may reserve in all: one tree per record.
+    let mut budget = records.len();
     for (i, record) in records.iter().enumerate() {
         let tree: TokenTree = match record.kind {
             GROUP_OPEN => {
@@ -283,7 +292,9 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     3 => Delimiter::None,
                     _ => bad_record(i, "unknown delimiter"),
                 };
-                let outer = std::mem::take(&mut current);
+                let hint = (record.text_start as usize).min(budget);
+                budget -= hint;
+                let outer = std::mem::replace(&mut current, Vec::with_capacity(hint));
                 open.push((outer, delimiter, span_at(spans, record.span, i)));
                 continue;
             }

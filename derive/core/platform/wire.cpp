@@ -1,5 +1,6 @@
 #include "platform/wire.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -70,6 +71,11 @@ class Decoder {
     group.span = span(r.span);
     group.span_open = span(r.span_open);
     group.span_close = span(r.span_close);
+    // The children hint. All hints together reserve at most one node per
+    // record, however an untrusted buffer sets them.
+    size_t hint = std::min<size_t>(r.text_start, reserve_budget_);
+    reserve_budget_ -= hint;
+    group.children.reserve(hint);
     open_.push_back(std::move(group));
   }
 
@@ -146,6 +152,7 @@ class Decoder {
   const WireTokens& in_;
   std::string_view text_;
   size_t index_ = 0;
+  size_t reserve_budget_ = in_.record_count;
   TokenList root_;
   std::vector<TokenNode> open_;
 };
@@ -208,9 +215,12 @@ class Encoder {
   void encode_group(const TokenNode& node, size_t depth) {
     if (depth >= k_wire_max_depth) refuse(node, "groups nested too deeply");
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
-    out_.records.push_back(WireRecord{
-        static_cast<uint8_t>(WireKind::GroupOpen), static_cast<uint8_t>(node.delimiter), 0,
-        span(node, node.span), span(node, node.span_open), span(node, node.span_close), 0, 0});
+    auto children = static_cast<uint32_t>(
+        std::min<size_t>(node.children.size(), std::numeric_limits<uint32_t>::max()));
+    out_.records.push_back(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
+                                      static_cast<uint8_t>(node.delimiter), 0,
+                                      span(node, node.span), span(node, node.span_open),
+                                      span(node, node.span_close), children, 0});
     encode_list(node.children, depth + 1);
     out_.records.push_back(
         WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
