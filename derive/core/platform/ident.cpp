@@ -68,7 +68,7 @@ bool is_plain_ident(std::string_view text) {
 // question about every identifier it meets is a search among integers.
 constexpr size_t kMaxKeywordSize = 8;
 
-constexpr uint64_t pack(std::string_view text) {
+constexpr uint64_t pack_keyword(std::string_view text) {
   uint64_t packed = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     packed |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
@@ -84,7 +84,7 @@ struct PackedKeyword {
 constexpr auto kSortedKeywords = [] {
   std::array<PackedKeyword, std::size(kKeywords)> sorted{};
   for (size_t i = 0; i < std::size(kKeywords); ++i) {
-    sorted[i] = PackedKeyword{pack(kKeywords[i]), kKeywords[i].size()};
+    sorted[i] = PackedKeyword{pack_keyword(kKeywords[i]), kKeywords[i].size()};
   }
   std::sort(sorted.begin(), sorted.end(), [](const PackedKeyword& a, const PackedKeyword& b) {
     return a.packed < b.packed || (a.packed == b.packed && a.size < b.size);
@@ -98,7 +98,7 @@ static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords),
 
 bool is_keyword(std::string_view text) {
   if (text.size() < 2 || text.size() > kMaxKeywordSize) return false;
-  uint64_t packed = pack(text);
+  uint64_t packed = pack_keyword(text);
   auto it =
       std::lower_bound(kSortedKeywords.begin(), kSortedKeywords.end(), packed,
                        [](const PackedKeyword& k, uint64_t value) { return k.packed < value; });
