@@ -8,15 +8,21 @@ a fixed mix) is generated per mode:
   builtin  #[derive(Debug, Clone, PartialEq)]
   echo     #[derive(Serialize)] from korvo_bench_echo: the token transport only
   korvo    #[derive(Serialize)] from korvo_derive
-  core     korvo's expansion in C++, reply dropped (expansion breakdown only)
-  rebuild  the same, reply rebuilt as compiler tokens and dropped (ditto)
+
+For the largest N, the compiler's own expansion time (`-Ztime-passes`,
+`expand_crate`, fastest of the runs) and the size of the expanded code
+(`-Zunpretty=expanded`) give MB of generated code per second of expansion
+beyond the crate without derives, beside the built-in derives on the same
+items. Derives of korvo_bench_echo that stop at each step split korvo's time
+into phases: invoking a derive at all (`noop`), the shim reading its input
+(`read`), the C++ decode + expand + encode (`core`), the shim rebuilding the
+reply as compiler tokens (`rebuild`) and the compiler handling them (`korvo`).
+Each derive measured (Serialize, Deserialize) gets its own set of crates; the
+Deserialize set uses the corpus shapes that both derives accept.
 
 Dependencies are built once; each timed run touches the crate's lib.rs and
 times `cargo build --offline` of that crate alone (non-incremental, so each
-run is a full compile). Repetitions are interleaved across modes and the
-medians are reported. For the largest N the compiler's own expansion time
-(`-Ztime-passes`, `expand_crate`) and the size of the expanded code
-(`-Zunpretty=expanded`) give MB of generated code per second of expansion.
+run is a full compile). Repetitions are interleaved across modes.
 """
 
 import argparse
@@ -33,10 +39,10 @@ from pathlib import Path
 BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 CORPUS = BENCH / "corpus"
+# Timed as whole cargo builds, for every N.
 MODES = ["none", "builtin", "echo", "korvo"]
-# Only in the expansion breakdown (largest N): korvo's C++ expansion with the
-# reply dropped, and with the reply rebuilt as compiler tokens and dropped.
-SPLIT_MODES = ["core", "rebuild"]
+# The expansion breakdown (largest N), per derive.
+PHASE_MODES = ["none", "builtin", "noop", "read", "core", "rebuild", "korvo"]
 
 # One cycle of the mix: mostly small structs, a few wide or generic ones, enums
 # of both tag styles, the odd remote definition.
@@ -70,6 +76,39 @@ impl Interval {
 }
 """
 
+# Shapes the Deserialize derive accepts as they are written (no borrowed
+# field, no getters, no Serialize-only bound).
+DE_MIX = [shape for shape in MIX if shape not in ("generic_struct", "remote_struct")]
+
+ECHO = "korvo_bench_echo"
+# Per derive: the mix, and per mode the derive macro in scope under the
+# derive's name (None: no derive).
+SUITES = {
+    "serialize": {
+        "name": "Serialize",
+        "mix": MIX,
+        "macros": {
+            "echo": f"{ECHO}::Serialize",
+            "noop": f"{ECHO}::Noop",
+            "read": f"{ECHO}::Read",
+            "core": f"{ECHO}::SerializeCore",
+            "rebuild": f"{ECHO}::SerializeRebuild",
+            "korvo": "korvo_derive::Serialize",
+        },
+    },
+    "deserialize": {
+        "name": "Deserialize",
+        "mix": DE_MIX,
+        "macros": {
+            "noop": f"{ECHO}::Noop",
+            "read": f"{ECHO}::Read",
+            "core": f"{ECHO}::DeserializeCore",
+            "rebuild": f"{ECHO}::DeserializeRebuild",
+            "korvo": "korvo_derive::Deserialize",
+        },
+    },
+}
+
 KORVO_ATTR = re.compile(r"#\[korvo\([^\]]*\)\]\s*")
 TYPE_NAME = re.compile(r"\b(?:struct|enum)\s+(\w+)")
 
@@ -82,24 +121,22 @@ def load_corpus():
     return items
 
 
-def crate_source(mode, n, corpus):
+def crate_source(suite, mode, n, corpus):
+    spec = SUITES[suite]
+    name = spec["name"]
     out = ["#![allow(dead_code)]\n"]
-    if mode == "korvo":
-        out.append("use korvo_derive::Serialize;\n")
-    elif mode == "echo":
-        out.append("use korvo_bench_echo::Serialize;\n")
-    elif mode == "core":
-        out.append("use korvo_bench_echo::SerializeCore as Serialize;\n")
-    elif mode == "rebuild":
-        out.append("use korvo_bench_echo::SerializeRebuild as Serialize;\n")
+    macro = spec["macros"].get(mode)
+    if macro:
+        out.append(f"use {macro} as {name};\n")
     out.append("\n" + SUPPORT)
     derive = {
         "none": "",
         "builtin": "#[derive(Debug, Clone, PartialEq)]\n",
-    }.get(mode, "#[derive(Serialize)]\n")
+    }.get(mode, f"#[derive({name})]\n")
+    mix = spec["mix"]
     for i in range(n):
-        name, text = corpus[MIX[i % len(MIX)]]
-        text = re.sub(rf"\b{name}\b", f"{name}{i}", text)
+        type_name, text = corpus[mix[i % len(mix)]]
+        text = re.sub(rf"\b{type_name}\b", f"{type_name}{i}", text)
         if mode in ("none", "builtin"):
             # Nothing in scope declares the helper attribute.
             text = KORVO_ATTR.sub("", text)
@@ -117,8 +154,13 @@ def snapshot(work):
     root = work / "source"
     shutil.rmtree(root, ignore_errors=True)
     skip = shutil.ignore_patterns("Cargo.lock", "target*", "build-*")
-    for part in ["platform", "src", "derive", "runtime", "bench/echo_derive"]:
-        shutil.copytree(ROOT / part, root / part, ignore=skip)
+    # Everything a build script reads: the crates, the core under derive/, and
+    # the CMake definition at the root (with its helper directory, if any).
+    for part in ["derive", "runtime", "bench/echo_derive", "cmake"]:
+        if (ROOT / part).is_dir():
+            shutil.copytree(ROOT / part, root / part, ignore=skip)
+    for top in ROOT.glob("*.cmake"):
+        shutil.copy2(top, root / top.name)
     shutil.copy2(ROOT / "CMakeLists.txt", root / "CMakeLists.txt")
     manifest = (ROOT / "Cargo.toml").read_text()
     manifest = re.sub(r"(?m)^members\s*=.*$", 'members = ["derive", "runtime"]', manifest)
@@ -126,34 +168,41 @@ def snapshot(work):
     return root
 
 
-def crate_manifest(mode, n, source):
-    deps = {
-        "none": [],
-        "builtin": [],
-        "echo": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
-        "core": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
-        "rebuild": [f'korvo_bench_echo = {{ path = "{source / "bench" / "echo_derive"}" }}'],
-        "korvo": [
-            f'korvo = {{ path = "{source / "runtime"}" }}',
-            f'korvo_derive = {{ path = "{source / "derive"}" }}',
-        ],
-    }[mode]
-    return (
-        f'[package]\nname = "bench_{mode}_{n}"\nversion = "0.0.0"\nedition = "2021"\n'
-        "publish = false\n\n[workspace]\n\n[dependencies]\n" + "".join(d + "\n" for d in deps)
-    )
+def crate_manifest(suite, mode, n, source, opt_level):
+    macro = SUITES[suite]["macros"].get(mode, "")
+    deps = []
+    if macro.startswith(ECHO):
+        deps.append((ECHO, source / "bench" / "echo_derive"))
+    elif macro.startswith("korvo_derive"):
+        deps += [("korvo", source / "runtime"), ("korvo_derive", source / "derive")]
+    text = (f'[package]\nname = "bench_{suite}_{mode}_{n}"\nversion = "0.0.0"\n'
+            'edition = "2021"\npublish = false\n\n[workspace]\n\n[dependencies]\n')
+    text += "".join(f'{dep} = {{ path = "{path}" }}\n' for dep, path in deps)
+    if opt_level is not None:
+        # The setting the README recommends to users of the derive.
+        for dep, _ in deps:
+            if dep != "korvo":
+                text += f"\n[profile.dev.package.{dep}]\nopt-level = {opt_level}\n"
+    return text
 
 
-def generate(work, sizes, corpus):
+def generate(work, sizes, suites, corpus, opt_level):
     source = snapshot(work)
     crates = {}
-    for n in sizes:
-        for mode in MODES + (SPLIT_MODES if n == max(sizes) else []):
-            path = work / "crates" / f"{mode}_{n}"
-            (path / "src").mkdir(parents=True, exist_ok=True)
-            (path / "Cargo.toml").write_text(crate_manifest(mode, n, source))
-            (path / "src" / "lib.rs").write_text(crate_source(mode, n, corpus))
-            crates[(mode, n)] = path
+    largest = max(sizes)
+    for suite in suites:
+        for n in sizes:
+            modes = []
+            if suite == "serialize":
+                modes += MODES
+            if n == largest:
+                modes += [m for m in PHASE_MODES if m not in modes]
+            for mode in modes:
+                path = work / "crates" / f"{suite}_{mode}_{n}"
+                (path / "src").mkdir(parents=True, exist_ok=True)
+                (path / "Cargo.toml").write_text(crate_manifest(suite, mode, n, source, opt_level))
+                (path / "src" / "lib.rs").write_text(crate_source(suite, mode, n, corpus))
+                crates[(suite, mode, n)] = path
     return crates
 
 
@@ -202,42 +251,72 @@ def fmt_ratio(a, b):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--sizes", default="100,1000", help="comma-separated N (default 100,1000)")
-    ap.add_argument("--reps", type=int, default=5, help="timed builds per crate (default 5)")
+    ap.add_argument("--reps", type=int, default=5,
+                    help="timed builds per crate (default 5; 0 skips the build table)")
     ap.add_argument("--expand-reps", type=int, default=3,
                     help="-Ztime-passes runs per mode for the largest N (default 3)")
+    ap.add_argument("--derives", default="serialize,deserialize",
+                    help="derives to measure (default serialize,deserialize)")
+    ap.add_argument("--opt-level", help="opt-level of the derive crates in the dev profile "
+                    "(default: cargo's, 0)")
     ap.add_argument("--jobs", type=int, default=6, help="cargo -j (default 6)")
     ap.add_argument("--work", type=Path, help="work directory (default: a fresh temp dir)")
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
     args = ap.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
+    suites = [s for s in args.derives.split(",") if s]
+    unknown = [s for s in suites if s not in SUITES]
+    if unknown or not suites:
+        raise SystemExit(f"build_bench: unknown derive(s) {unknown}; known: {list(SUITES)}")
 
     work = args.work or Path(tempfile.mkdtemp(prefix="korvo-build-bench-"))
     work.mkdir(parents=True, exist_ok=True)
     try:
-        run(args, sizes, work)
+        run(args, sizes, suites, work)
     finally:
         if not args.keep and not args.work:
             shutil.rmtree(work, ignore_errors=True)
 
 
-def run(args, sizes, work):
-    crates = generate(work, sizes, load_corpus())
+def run(args, sizes, suites, work):
+    crates = generate(work, sizes, suites, load_corpus(), args.opt_level)
     runner = Runner(work / "target", args.jobs)
-    print(f"build_bench: {len(crates)} crates in {work}, cargo -j{args.jobs}, nproc {os.cpu_count()}")
+    opt = f", derive opt-level {args.opt_level}" if args.opt_level is not None else ""
+    print(f"build_bench: {len(crates)} crates in {work}, cargo -j{args.jobs}, "
+          f"nproc {os.cpu_count()}{opt}")
 
     # Dependencies (the C++ core included) and a first compile, untimed.
     for crate in crates.values():
         runner.cargo(crate, "build")
 
-    times = {key: [] for key in crates if key[0] in MODES}
+    if args.reps > 0 and "serialize" in suites:
+        build_table(args, sizes, crates, runner)
+    n = max(sizes)
+    keys = [key for key in crates if key[2] == n and key[1] in PHASE_MODES]
+    expand = {key: [] for key in keys}
+    for rep in range(args.expand_reps):
+        # Interleaved, in a rotating order, so that a burst of load on a shared
+        # machine does not fall on one mode only.
+        shift = rep % len(keys)
+        for key in keys[shift:] + keys[:shift]:
+            expand[key].append(runner.expand_crate_seconds(crates[key]))
+    size = {key: runner.expanded_bytes(crates[key]) for key in keys}
+    figures = {}
+    for suite in suites:
+        figures[suite] = expansion_tables(args, suite, n, expand, size)
+    summary(figures)
+
+
+def build_table(args, sizes, crates, runner):
+    times = {(mode, n): [] for n in sizes for mode in MODES}
     for rep in range(args.reps):
         order = MODES[rep % len(MODES):] + MODES[:rep % len(MODES)]
         for n in sizes:
             for mode in order:
-                times[(mode, n)].append(runner.timed_build(crates[(mode, n)]))
+                times[(mode, n)].append(runner.timed_build(crates[("serialize", mode, n)]))
         print(f"  repetition {rep + 1}/{args.reps} done", flush=True)
 
-    print(f"\ncargo build of the crate alone, median of {args.reps} (seconds)")
+    print(f"\ncargo build of the crate alone (Serialize), median of {args.reps} (seconds)")
     print(f"{'N':>6} {'mode':<8} {'median':>8} {'min':>8} {'/none':>8} {'/builtin':>9} "
           f"{'/echo':>8} {'ms/type over none':>18}")
     for n in sizes:
@@ -249,55 +328,73 @@ def run(args, sizes, work):
                   f"{fmt_ratio(med[mode], med['builtin']):>9} "
                   f"{fmt_ratio(med[mode], med['echo']):>8} {per_type:18.3f}")
 
-    n = max(sizes)
-    expand = {mode: [] for mode in MODES + SPLIT_MODES}
-    for _ in range(args.expand_reps):
-        for mode in expand:
-            expand[mode].append(runner.expand_crate_seconds(crates[(mode, n)]))
-    seconds = {mode: statistics.median(v) for mode, v in expand.items()}
-    size = {mode: runner.expanded_bytes(crates[(mode, n)]) for mode in MODES}
-    # What a derive adds: korvo's baseline is the echo crate, which keeps the
-    # helper attributes and expands to nothing.
+
+def expansion_tables(args, suite, n, expand, size):
+    """Prints one derive's throughput and phase tables; returns its figures."""
+    name = SUITES[suite]["name"]
+    fastest = {mode: min(expand[(suite, mode, n)]) for mode in PHASE_MODES}
+    median = {mode: statistics.median(expand[(suite, mode, n)]) for mode in PHASE_MODES}
+    nbytes = {mode: size[(suite, mode, n)] for mode in PHASE_MODES}
+    # What a derive adds. korvo's baseline is the no-op derive, which keeps the
+    # helper attributes and generates nothing; the built-ins' is the crate
+    # without derives (their items carry no helper attributes).
     generated = {
-        "builtin": size["builtin"] - size["none"],
-        "korvo": size["korvo"] - size["echo"],
+        "builtin": nbytes["builtin"] - nbytes["none"],
+        "korvo": nbytes["korvo"] - nbytes["noop"],
     }
-    print(f"\nexpand_crate (-Ztime-passes, median of {args.expand_reps}) and "
-          f"-Zunpretty=expanded size, N = {n}")
-    print(f"{'mode':<8} {'expand_s':>9} {'expanded_MB':>12} {'generated_MB':>13} "
-          f"{'MB/s':>8} {'net_s':>8} {'MB/net_s':>9}")
-    for mode in MODES:
+    print(f"\n{name}: expand_crate (-Ztime-passes, fastest of {args.expand_reps}; median "
+          f"beside it) and -Zunpretty=expanded size, N = {n}")
+    print(f"{'mode':<8} {'expand_s':>9} {'median_s':>9} {'expanded_MB':>12} {'generated_MB':>13} "
+          f"{'net_s':>8} {'MB/net_s':>9}")
+    rate = {}
+    for mode in PHASE_MODES:
+        cols = (f"{mode:<8} {fastest[mode]:9.3f} {median[mode]:9.3f} "
+                f"{nbytes[mode] / 1e6:12.3f}")
         gen = generated.get(mode)
-        net = seconds[mode] - seconds["none"]
-        cols = f"{mode:<8} {seconds[mode]:9.3f} {size[mode] / 1e6:12.3f}"
         if gen is None:
             print(cols)
             continue
         if gen <= 0:
             print(f"{cols}  (expands to nothing)")
             continue
-        print(f"{cols} {gen / 1e6:13.3f} {gen / 1e6 / seconds[mode]:8.2f} {net:8.3f} "
-              f"{(gen / 1e6 / net if net > 0 else float('nan')):9.2f}")
-    if generated["korvo"] > 0 and seconds["korvo"] > 0 and seconds["builtin"] > 0:
-        k = generated["korvo"] / seconds["korvo"]
-        b = generated["builtin"] / seconds["builtin"]
-        verdict = "met" if k >= b else "missed"
-        print(f"\nthroughput korvo / builtin: {k / b:.2f}x (target >= 1.00x: {verdict})")
+        net = fastest[mode] - fastest["none"]
+        rate[mode] = gen / 1e6 / net if net > 0 else float("nan")
+        print(f"{cols} {gen / 1e6:13.3f} {net:8.3f} {rate[mode]:9.2f}")
 
-    # Where korvo's expand_crate goes, each step the difference of two crates.
-    steps = [
-        ("the compiler's own expansion, no derive", seconds["none"]),
-        ("transport floor (flatten, C++ decode/encode, rebuild input)",
-         seconds["echo"] - seconds["none"]),
-        ("C++ expansion (parse, model, generate, encode)", seconds["core"] - seconds["echo"]),
-        ("rebuilding the expansion as compiler tokens", seconds["rebuild"] - seconds["core"]),
-        ("the compiler taking the tokens (parse, collect, resolve)",
-         seconds["korvo"] - seconds["rebuild"]),
+    per_k = 1000.0 / n * 1000.0  # seconds for N types -> ms per 1,000 types
+    phases = [
+        ("invocation", fastest["noop"] - fastest["none"]),
+        ("shim reads input", fastest["read"] - fastest["noop"]),
+        ("C++ decode + expand + encode", fastest["core"] - fastest["read"]),
+        ("shim rebuilds compiler tokens", fastest["rebuild"] - fastest["core"]),
+        ("compiler handles the returned tokens", fastest["korvo"] - fastest["rebuild"]),
     ]
-    print(f"\nkorvo's expand_crate, N = {n}, by step (seconds; differences of medians)")
-    for what, t in steps:
-        print(f"  {what:<60} {t:7.3f}  {100 * t / seconds['korvo']:5.1f}%")
-    print(f"  {'total (korvo)':<60} {seconds['korvo']:7.3f}")
+    total = fastest["korvo"] - fastest["none"]
+    print(f"\n{name}: expand_crate beyond the crate without derives, by phase "
+          f"(ms per 1,000 types; differences of the fastest runs)")
+    for what, t in phases:
+        share = 100 * t / total if total > 0 else float("nan")
+        print(f"  {what:<40} {t * per_k:8.1f}  {share:5.1f}%")
+    print(f"  {'total (korvo - none)':<40} {total * per_k:8.1f}")
+    print(f"  {'built-in Debug, Clone, PartialEq':<40} "
+          f"{(fastest['builtin'] - fastest['none']) * per_k:8.1f}")
+    return rate
+
+
+def summary(figures):
+    print("\nthroughput: MB of generated code per second of expand_crate beyond none")
+    for suite, rate in figures.items():
+        name = SUITES[suite]["name"]
+        if "korvo" not in rate or "builtin" not in rate:
+            print(f"  {name:<12} -  (korvo generates nothing yet)")
+            continue
+        ratio = rate["korvo"] / rate["builtin"]
+        line = (f"  {name:<12} {rate['korvo']:6.2f} MB/s, built-ins {rate['builtin']:6.2f} MB/s,"
+                f" ratio {ratio:.2f}x")
+        if suite == "serialize":
+            met = rate["korvo"] >= 8.5 and ratio >= 0.45
+            line += f"  (target >= 8.5 MB/s and >= 0.45x: {'met' if met else 'missed'})"
+        print(line)
 
 
 if __name__ == "__main__":

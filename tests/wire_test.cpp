@@ -11,7 +11,9 @@
 namespace korvo::platform {
 namespace {
 
-// One line per record: kind, flag, spans, text.
+constexpr uint8_t k_open_kind = static_cast<uint8_t>(WireKind::GroupOpen);
+
+// One line per record: kind, flag, spans, text; a group-open's children hint.
 std::vector<std::string> dump(const WireBuffer& buffer) {
   static const char* const k_kinds[] = {"open", "close", "ident", "raw", "punct", "literal"};
   std::vector<std::string> lines;
@@ -20,6 +22,7 @@ std::vector<std::string> dump(const WireBuffer& buffer) {
                        std::to_string(r.span) + "/" + std::to_string(r.span_open) + "/" +
                        std::to_string(r.span_close);
     if (r.text_len != 0) line += " " + buffer.text.substr(r.text_start, r.text_len);
+    if (r.kind == k_open_kind) line += " n=" + std::to_string(r.text_start);
     lines.push_back(line);
   }
   return lines;
@@ -63,16 +66,16 @@ TokenList every_kind() {
 TEST(Wire, EncodesEveryKindAndDecodesToTheSameRecords) {
   WireBuffer encoded = encode_tokens(every_kind(), 23);
   std::vector<std::string> expected = {
-      "raw 0 @1/1/1 r#type", "punct 0 @2/2/2 <",
-      "punct 1 @3/3/3 '",    "ident 0 @4/4/4 a",
-      "punct 0 @5/5/5 >",    "open 0 @12/13/14",
-      "ident 0 @6/6/6 x",    "punct 0 @7/7/7 ,",
-      "open 2 @8/10/11",     "literal 0 @9/9/9 b\"\\xff\"",
-      "close 0 @0/0/0",      "close 0 @0/0/0",
-      "open 1 @16/17/18",    "literal 0 @15/15/15 1u8",
-      "close 0 @0/0/0",      "open 3 @21/21/21",
-      "punct 0 @19/19/19 -", "literal 0 @20/20/20 2.5e3",
-      "close 0 @0/0/0",      "ident 0 @22/22/22 é",
+      "raw 0 @1/1/1 r#type",  "punct 0 @2/2/2 <",
+      "punct 1 @3/3/3 '",     "ident 0 @4/4/4 a",
+      "punct 0 @5/5/5 >",     "open 0 @12/13/14 n=3",
+      "ident 0 @6/6/6 x",     "punct 0 @7/7/7 ,",
+      "open 2 @8/10/11 n=1",  "literal 0 @9/9/9 b\"\\xff\"",
+      "close 0 @0/0/0",       "close 0 @0/0/0",
+      "open 1 @16/17/18 n=1", "literal 0 @15/15/15 1u8",
+      "close 0 @0/0/0",       "open 3 @21/21/21 n=2",
+      "punct 0 @19/19/19 -",  "literal 0 @20/20/20 2.5e3",
+      "close 0 @0/0/0",       "ident 0 @22/22/22 é",
   };
   EXPECT_EQ(dump(encoded), expected);
 
@@ -147,6 +150,25 @@ TEST(Wire, AcceptsTheDeepestAllowedNesting) {
   records.insert(records.end(), k_wire_max_depth, close());
   WireBuffer buffer{records, ""};
   TokenList decoded = decode_tokens(view(buffer, 1));
+  EXPECT_EQ(encode_tokens(decoded, 1).records.size(), records.size());
+}
+
+// A hostile children hint on every level of the deepest nesting may not turn a
+// small buffer into a huge allocation.
+TEST(Wire, BoundsTheChildrenHints) {
+  std::vector<WireRecord> records(k_wire_max_depth, open());
+  for (WireRecord& r : records) r.text_start = 0xFFFFFFFF;
+  records.push_back(leaf(WireKind::Ident, 0, 1));
+  records.insert(records.end(), k_wire_max_depth, close());
+  WireBuffer buffer{records, "x"};
+  TokenList decoded = decode_tokens(view(buffer, 1));
+  size_t reserved = 0;
+  for (const TokenList* list = &decoded; !list->empty(); list = &list->front().children) {
+    reserved += list->nodes().capacity();
+  }
+  // The hints reserve at most one node per record; beyond that, each list
+  // holds only what it really contains.
+  EXPECT_LE(reserved, 2 * records.size());
   EXPECT_EQ(encode_tokens(decoded, 1).records.size(), records.size());
 }
 

@@ -5,6 +5,8 @@
 //! UTF-8 text arena. A group is a group-open record (delimiter, whole/open/close
 //! spans), its children, then a group-close record. Spans never cross: this side
 //! keeps them in a table and sends indices; index 0 is `Span::call_site()`.
+//! A group-open's `text_start` holds the number of the group's direct
+//! children: a capacity hint, which readers bound and never rely on.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -82,19 +84,24 @@ impl Flat {
             text: String::new(),
             spans: vec![Span::call_site()],
         };
-        let mut stack = vec![input.into_iter()];
-        while let Some(iter) = stack.last_mut() {
-            match iter.next() {
-                None => {
-                    stack.pop();
-                    if !stack.is_empty() {
-                        flat.records.push(Record {
-                            kind: GROUP_CLOSE,
-                            ..Record::EMPTY
-                        });
-                    }
+        // Per open group: its record and its direct children so far.
+        let mut stack = vec![(input.into_iter(), usize::MAX, 0u32)];
+        while let Some((iter, open, children)) = stack.last_mut() {
+            let Some(tree) = iter.next() else {
+                let (open, children) = (*open, *children);
+                stack.pop();
+                if !stack.is_empty() {
+                    flat.records[open].text_start = children;
+                    flat.records.push(Record {
+                        kind: GROUP_CLOSE,
+                        ..Record::EMPTY
+                    });
                 }
-                Some(TokenTree::Group(group)) => {
+                continue;
+            };
+            *children = children.saturating_add(1);
+            match tree {
+                TokenTree::Group(group) => {
                     let record = Record {
                         kind: GROUP_OPEN,
                         flag: delimiter_code(group.delimiter()),
@@ -104,9 +111,9 @@ impl Flat {
                         ..Record::EMPTY
                     };
                     flat.records.push(record);
-                    stack.push(group.stream().into_iter());
+                    stack.push((group.stream().into_iter(), flat.records.len() - 1, 0));
                 }
-                Some(TokenTree::Ident(ident)) => {
+                TokenTree::Ident(ident) => {
                     let start = flat.text.len();
                     let _ = write!(flat.text, "{ident}");
                     let kind = if flat.text[start..].starts_with("r#") {
@@ -116,13 +123,13 @@ impl Flat {
                     };
                     flat.leaf(kind, 0, start, ident.span());
                 }
-                Some(TokenTree::Punct(punct)) => {
+                TokenTree::Punct(punct) => {
                     let start = flat.text.len();
                     flat.text.push(punct.as_char());
                     let flag = (punct.spacing() == Spacing::Joint) as u8;
                     flat.leaf(PUNCT, flag, start, punct.span());
                 }
-                Some(TokenTree::Literal(literal)) => {
+                TokenTree::Literal(literal) => {
                     let start = flat.text.len();
                     let _ = write!(flat.text, "{literal}");
                     flat.leaf(LITERAL, 0, start, literal.span());
@@ -264,88 +271,188 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
 }
 
 /// One pass over untrusted records: every index, range and text is checked.
+///
+/// Written for a proc macro built at opt-level 0, as a user's dev profile has
+/// it: the loop avoids generic helpers from `std`, which would be compiled
+/// unoptimised into this crate.
 pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let text = std::str::from_utf8(text)
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
     let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
     let mut current: Vec<TokenTree> = Vec::with_capacity(records.len());
+    // What the groups' capacity hints may reserve in all: one tree per record.
+    let mut budget = records.len();
     for (i, record) in records.iter().enumerate() {
-        let bad = |what: &str| -> ! { internal(format_args!("record {i}: {what}")) };
-        let span = |index: u32| -> Span {
-            *spans.get(index as usize).unwrap_or_else(|| {
-                bad(&format!(
-                    "span index {index} out of range ({} spans)",
-                    spans.len()
-                ))
-            })
-        };
-        let slice = || -> &str {
-            let start = record.text_start as usize;
-            text.get(start..start + record.text_len as usize)
-                .unwrap_or_else(|| bad("text range out of bounds"))
-        };
-        match record.kind {
+        let tree: TokenTree = match record.kind {
             GROUP_OPEN => {
                 let delimiter = match record.flag {
                     0 => Delimiter::Parenthesis,
                     1 => Delimiter::Brace,
                     2 => Delimiter::Bracket,
                     3 => Delimiter::None,
-                    _ => bad("unknown delimiter"),
+                    _ => bad_record(i, "unknown delimiter"),
                 };
-                let outer = std::mem::take(&mut current);
-                open.push((outer, delimiter, span(record.span)));
+                let hint = (record.text_start as usize).min(budget);
+                budget -= hint;
+                let outer = std::mem::replace(&mut current, Vec::with_capacity(hint));
+                open.push((outer, delimiter, span_at(spans, record.span, i)));
+                continue;
             }
             GROUP_CLOSE => {
-                let (outer, delimiter, whole) = open
-                    .pop()
-                    .unwrap_or_else(|| bad("group closed but never opened"));
+                let (outer, delimiter, whole) = match open.pop() {
+                    Some(group) => group,
+                    None => bad_record(i, "group closed but never opened"),
+                };
                 let mut group = Group::new(delimiter, current.into_iter().collect());
                 group.set_span(whole);
                 current = outer;
-                current.push(group.into());
+                TokenTree::Group(group)
             }
             IDENT => {
-                let name = slice();
-                if name.starts_with("r#") {
-                    bad("plain identifier with `r#`");
+                let name = text_at(text, record, i);
+                if is_raw(name) {
+                    bad_record(i, "plain identifier with `r#`");
                 }
-                current.push(Ident::new(name, span(record.span)).into());
+                TokenTree::Ident(Ident::new(name, span_at(spans, record.span, i)))
             }
             RAW_IDENT => {
-                let name = slice()
-                    .strip_prefix("r#")
-                    .unwrap_or_else(|| bad("raw identifier without `r#`"));
-                current.push(Ident::new_raw(name, span(record.span)).into());
+                let name = text_at(text, record, i);
+                if !is_raw(name) {
+                    bad_record(i, "raw identifier without `r#`");
+                }
+                TokenTree::Ident(Ident::new_raw(&name[2..], span_at(spans, record.span, i)))
             }
             PUNCT => {
-                let mut chars = slice().chars();
-                let ch = match (chars.next(), chars.next()) {
-                    (Some(ch), None) if "=<>!~+-*/%^&|@.,;:#$?'".contains(ch) => ch,
-                    _ => bad("invalid punctuation"),
+                let ch = match text_at(text, record, i).as_bytes() {
+                    [byte] if is_punct_char(*byte) => *byte as char,
+                    _ => bad_record(i, "invalid punctuation"),
                 };
                 let spacing = match record.flag {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
-                    _ => bad("unknown spacing"),
+                    _ => bad_record(i, "unknown spacing"),
                 };
                 let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span(record.span));
-                current.push(punct.into());
+                punct.set_span(span_at(spans, record.span, i));
+                TokenTree::Punct(punct)
             }
             LITERAL => {
-                let source = slice();
-                let mut literal: Literal = source
-                    .parse()
-                    .unwrap_or_else(|_| bad(&format!("invalid literal `{source}`")));
-                literal.set_span(span(record.span));
-                current.push(literal.into());
+                let source = text_at(text, record, i);
+                let mut literal = match literal(source) {
+                    Some(literal) => literal,
+                    None => bad_record(i, &format!("invalid literal `{source}`")),
+                };
+                literal.set_span(span_at(spans, record.span, i));
+                TokenTree::Literal(literal)
             }
-            other => bad(&format!("unknown record kind {other}")),
-        }
+            other => bad_record(i, &format!("unknown record kind {other}")),
+        };
+        current.push(tree);
     }
     if !open.is_empty() {
         internal(format_args!("group opened but never closed"));
     }
     current.into_iter().collect()
+}
+
+#[cold]
+fn bad_record(i: usize, what: &str) -> ! {
+    internal(format_args!("record {i}: {what}"))
+}
+
+fn span_at(spans: &[Span], index: u32, i: usize) -> Span {
+    match spans.get(index as usize) {
+        Some(span) => *span,
+        None => bad_record(
+            i,
+            &format!("span index {index} out of range ({} spans)", spans.len()),
+        ),
+    }
+}
+
+fn text_at<'a>(text: &'a str, record: &Record, i: usize) -> &'a str {
+    let start = record.text_start as usize;
+    match text.get(start..start + record.text_len as usize) {
+        Some(slice) => slice,
+        None => bad_record(i, "text range out of bounds"),
+    }
+}
+
+fn is_raw(name: &str) -> bool {
+    let bytes = name.as_bytes();
+    bytes.len() >= 2 && bytes[0] == b'r' && bytes[1] == b'#'
+}
+
+fn is_punct_char(byte: u8) -> bool {
+    matches!(
+        byte,
+        b'=' | b'<' | b'>' | b'!' | b'~' | b'+' | b'-' | b'*' | b'/' | b'%' | b'^' | b'&' | b'|'
+            | b'@' | b'.' | b',' | b';' | b':' | b'#' | b'$' | b'?' | b'\''
+    )
+}
+
+/// The literal `source` spells. The compiler's own literal parser is a round
+/// trip to the compiler each time; the constructors are several times cheaper,
+/// so they build every literal whose text they reproduce exactly: plain string
+/// literals and decimal integers. Anything else is parsed.
+fn literal(source: &str) -> Option<Literal> {
+    let bytes = source.as_bytes();
+    let fast = match bytes.first() {
+        Some(b'"') => plain_string(bytes).map(|inner| Literal::string(&source[1..1 + inner])),
+        Some(b'0'..=b'9') => decimal_integer(bytes),
+        _ => None,
+    };
+    match fast {
+        Some(literal) => Some(literal),
+        None => source.parse().ok(),
+    }
+}
+
+/// For `"..."` whose content `Literal::string` leaves unescaped (printable
+/// ASCII other than `"` and `\`), the content's length.
+fn plain_string(bytes: &[u8]) -> Option<usize> {
+    let n = bytes.len();
+    if n < 2 || bytes[n - 1] != b'"' {
+        return None;
+    }
+    let mut k = 1;
+    while k < n - 1 {
+        let byte = bytes[k];
+        if byte < 0x20 || byte > 0x7e || byte == b'"' || byte == b'\\' {
+            return None;
+        }
+        k += 1;
+    }
+    Some(n - 2)
+}
+
+/// A decimal integer, unsuffixed or with an integer suffix, written as the
+/// constructors write it: no leading zeros, no `_`, a value that fits.
+fn decimal_integer(bytes: &[u8]) -> Option<Literal> {
+    let mut value: u128 = 0;
+    let mut k = 0;
+    while k < bytes.len() && bytes[k].is_ascii_digit() {
+        value = value.checked_mul(10)?.checked_add((bytes[k] - b'0') as u128)?;
+        k += 1;
+    }
+    if k > 1 && bytes[0] == b'0' {
+        return None;
+    }
+    let suffix = &bytes[k..];
+    Some(match suffix {
+        b"" => Literal::u128_unsuffixed(value),
+        b"u8" => Literal::u8_suffixed(u8::try_from(value).ok()?),
+        b"u16" => Literal::u16_suffixed(u16::try_from(value).ok()?),
+        b"u32" => Literal::u32_suffixed(u32::try_from(value).ok()?),
+        b"u64" => Literal::u64_suffixed(u64::try_from(value).ok()?),
+        b"u128" => Literal::u128_suffixed(value),
+        b"usize" => Literal::usize_suffixed(usize::try_from(value).ok()?),
+        b"i8" => Literal::i8_suffixed(i8::try_from(value).ok()?),
+        b"i16" => Literal::i16_suffixed(i16::try_from(value).ok()?),
+        b"i32" => Literal::i32_suffixed(i32::try_from(value).ok()?),
+        b"i64" => Literal::i64_suffixed(i64::try_from(value).ok()?),
+        b"i128" => Literal::i128_suffixed(i128::try_from(value).ok()?),
+        b"isize" => Literal::isize_suffixed(isize::try_from(value).ok()?),
+        _ => return None,
+    })
 }

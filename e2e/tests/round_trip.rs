@@ -68,6 +68,58 @@ fn every_literal_form() {
     assert_eq!(dump, expected);
 }
 
+// The shim builds plain strings and decimal integers with the literal
+// constructors instead of the compiler's parser; the round trip checks that
+// they come back with the same text and location as the compiler's own, and
+// that every near miss (escapes, leading zeros, `_`, values too large for the
+// suffix, other bases) is still rebuilt exactly.
+#[test]
+fn literals_the_shim_constructs() {
+    let dump = round_trip! {
+        "" "plain" "it's ok #1 {x} ~" "tab\t" "é" "q\"q"
+        0 7 42 18446744073709551616 340282366920938463463374607431768211456
+        0u8 255u8 256u8 65535u16 7u32 0u64 1u128 9usize
+        127i8 128i8 1i16 1i32 1i64 1i128 3isize
+        00 007u32 1_0 1_u32 0x10 1e3 1u7
+    };
+    let expected = [
+        r#"literal """#,
+        r#"literal "plain""#,
+        r#"literal "it's ok #1 {x} ~""#,
+        r#"literal "tab\t""#,
+        r#"literal "é""#,
+        r#"literal "q\"q""#,
+        "literal 0",
+        "literal 7",
+        "literal 42",
+        "literal 18446744073709551616",
+        "literal 340282366920938463463374607431768211456",
+        "literal 0u8",
+        "literal 255u8",
+        "literal 256u8",
+        "literal 65535u16",
+        "literal 7u32",
+        "literal 0u64",
+        "literal 1u128",
+        "literal 9usize",
+        "literal 127i8",
+        "literal 128i8",
+        "literal 1i16",
+        "literal 1i32",
+        "literal 1i64",
+        "literal 1i128",
+        "literal 3isize",
+        "literal 00",
+        "literal 007u32",
+        "literal 1_0",
+        "literal 1_u32",
+        "literal 0x10",
+        "literal 1e3",
+        "literal 1u7",
+    ];
+    assert_eq!(dump, expected);
+}
+
 #[test]
 fn groups_and_doc_comments() {
     let dump = round_trip! {

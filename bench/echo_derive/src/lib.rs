@@ -2,14 +2,18 @@
 //! cost there. Every derive here declares the `korvo` helper attribute, so the
 //! benchmark crates compile unchanged, and expands to nothing:
 //!
+//! - `Noop` returns at once: the cost of invoking a derive at all.
+//! - `Read` flattens the item for the C++ core and stops: the shim reading
+//!   its input.
 //! - `Serialize` flattens the item, sends it through the C++ core's token
 //!   transport (decode and re-encode, no expansion) and rebuilds the returned
 //!   tokens as the real derives rebuild their output: the transport floor.
-//! - `SerializeCore` runs korvo's real Serialize expansion in C++ and drops the
-//!   reply unread: the derive's cost without building compiler tokens.
-//! - `SerializeRebuild` also rebuilds the expansion as compiler tokens, then
-//!   drops them: everything the real derive does except handing the tokens
-//!   back, so the compiler's own work on them is what remains.
+//! - `SerializeCore` / `DeserializeCore` run korvo's real expansion in C++ and
+//!   drop the reply unread: the derive's cost without building compiler tokens.
+//! - `SerializeRebuild` / `DeserializeRebuild` also rebuild the expansion as
+//!   compiler tokens, then drop them: everything the real derive does except
+//!   handing the tokens back, so the compiler's own work on them is what
+//!   remains.
 
 extern crate proc_macro;
 
@@ -22,6 +26,18 @@ use proc_macro::TokenStream;
 extern "C" {
     fn korvo_echo_tokens(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
     fn korvo_derive_serialize(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_derive_deserialize(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+}
+
+#[proc_macro_derive(Noop, attributes(korvo))]
+pub fn derive_noop(_input: TokenStream) -> TokenStream {
+    TokenStream::new()
+}
+
+#[proc_macro_derive(Read, attributes(korvo))]
+pub fn derive_read(input: TokenStream) -> TokenStream {
+    drop(wire::Flat::from_stream(input));
+    TokenStream::new()
 }
 
 #[proc_macro_derive(Serialize, attributes(korvo))]
@@ -32,17 +48,35 @@ pub fn derive_echo(input: TokenStream) -> TokenStream {
     TokenStream::new()
 }
 
-#[proc_macro_derive(SerializeCore, attributes(korvo))]
-pub fn derive_core(input: TokenStream) -> TokenStream {
+fn core(entry: wire::Entry, input: TokenStream) -> TokenStream {
     let flat = wire::Flat::from_stream(input);
-    drop(wire::call(korvo_derive_serialize, &flat));
+    drop(wire::call(entry, &flat));
     TokenStream::new()
 }
 
-#[proc_macro_derive(SerializeRebuild, attributes(korvo))]
-pub fn derive_rebuild(input: TokenStream) -> TokenStream {
+fn rebuild(entry: wire::Entry, input: TokenStream) -> TokenStream {
     let flat = wire::Flat::from_stream(input);
-    let reply = wire::call(korvo_derive_serialize, &flat);
+    let reply = wire::call(entry, &flat);
     drop(reply.to_stream(&flat.spans));
     TokenStream::new()
+}
+
+#[proc_macro_derive(SerializeCore, attributes(korvo))]
+pub fn derive_serialize_core(input: TokenStream) -> TokenStream {
+    core(korvo_derive_serialize, input)
+}
+
+#[proc_macro_derive(SerializeRebuild, attributes(korvo))]
+pub fn derive_serialize_rebuild(input: TokenStream) -> TokenStream {
+    rebuild(korvo_derive_serialize, input)
+}
+
+#[proc_macro_derive(DeserializeCore, attributes(korvo))]
+pub fn derive_deserialize_core(input: TokenStream) -> TokenStream {
+    core(korvo_derive_deserialize, input)
+}
+
+#[proc_macro_derive(DeserializeRebuild, attributes(korvo))]
+pub fn derive_deserialize_rebuild(input: TokenStream) -> TokenStream {
+    rebuild(korvo_derive_deserialize, input)
 }

@@ -1,6 +1,7 @@
 // Identifier validation and the keyword lists.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -28,26 +29,33 @@ constexpr std::string_view kKeywords[] = {
 constexpr std::string_view kNonRawKeywords[] = {"crate", "self", "super", "Self", "_"};
 
 // The ASCII part of XID_Start (letters) and XID_Continue (letters, digits, `_`),
-// which almost every identifier stays within.
-bool is_ascii_start(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_continue(unsigned char c) {
-  return is_ascii_start(c) || (c >= '0' && c <= '9') || c == '_';
-}
+// which almost every identifier stays within: bit 0 start, bit 1 continue.
+constexpr auto kAsciiIdentClass = [] {
+  std::array<uint8_t, 128> table{};
+  for (int c = 0; c < 128; ++c) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool digit = c >= '0' && c <= '9';
+    table[c] = static_cast<uint8_t>((letter ? 1 : 0) | (letter || digit || c == '_' ? 2 : 0));
+  }
+  return table;
+}();
 
 // XID_Start or `_`, then XID_Continue; `_` alone counts.
 bool is_plain_ident(std::string_view text) {
   if (text.empty()) return false;
   size_t pos = 0;
-  for (; pos < text.size(); ++pos) {
-    auto c = static_cast<unsigned char>(text[pos]);
-    if (c >= 0x80) break;
-    if (pos == 0 ? !(is_ascii_start(c) || c == '_') : !is_ascii_continue(c)) return false;
-  }
-  if (pos == 0) {
-    auto first = decode_utf8(text, pos);
-    if (!first || (*first != U'_' && !is_xid_start(*first))) return false;
+  auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x80) {
+    if (!(kAsciiIdentClass[first] & 1) && first != '_') return false;
+    for (pos = 1; pos < text.size(); ++pos) {
+      auto c = static_cast<unsigned char>(text[pos]);
+      if (c >= 0x80) break;
+      if (!(kAsciiIdentClass[c] & 2)) return false;
+    }
+    if (pos == text.size()) return true;
+  } else {
+    auto start = decode_utf8(text, pos);
+    if (!start || (*start != U'_' && !is_xid_start(*start))) return false;
   }
   while (pos < text.size()) {
     auto c = decode_utf8(text, pos);
@@ -56,18 +64,48 @@ bool is_plain_ident(std::string_view text) {
   return true;
 }
 
-// Sorted once at compile time: the parser asks about every identifier it meets.
+// Every keyword has at most 8 bytes: packed into an integer, the parser's
+// question about every identifier it meets is a search among integers.
+constexpr size_t kMaxKeywordSize = 8;
+
+constexpr uint64_t pack_keyword(std::string_view text) {
+  uint64_t packed = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    packed |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return packed;
+}
+
+// Sorted once at compile time; the length tells "as" from "as\0".
+struct PackedKeyword {
+  uint64_t packed;
+  size_t size;
+};
 constexpr auto kSortedKeywords = [] {
-  std::array<std::string_view, std::size(kKeywords)> sorted{};
-  std::copy(std::begin(kKeywords), std::end(kKeywords), sorted.begin());
-  std::sort(sorted.begin(), sorted.end());
+  std::array<PackedKeyword, std::size(kKeywords)> sorted{};
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    sorted[i] = PackedKeyword{pack_keyword(kKeywords[i]), kKeywords[i].size()};
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const PackedKeyword& a, const PackedKeyword& b) {
+    return a.packed < b.packed || (a.packed == b.packed && a.size < b.size);
+  });
   return sorted;
 }();
+static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords),
+                          [](std::string_view k) { return k.size() <= kMaxKeywordSize; }));
 
 }  // namespace
 
 bool is_keyword(std::string_view text) {
-  return std::binary_search(kSortedKeywords.begin(), kSortedKeywords.end(), text);
+  if (text.size() < 2 || text.size() > kMaxKeywordSize) return false;
+  uint64_t packed = pack_keyword(text);
+  auto it =
+      std::lower_bound(kSortedKeywords.begin(), kSortedKeywords.end(), packed,
+                       [](const PackedKeyword& k, uint64_t value) { return k.packed < value; });
+  for (; it != kSortedKeywords.end() && it->packed == packed; ++it) {
+    if (it->size == text.size()) return true;
+  }
+  return false;
 }
 
 bool is_non_raw_keyword(std::string_view text) {

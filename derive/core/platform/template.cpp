@@ -2,6 +2,7 @@
 // loop that copies fixed tokens and bound values.
 #include "platform/template.hpp"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -81,9 +82,18 @@ struct TokenTemplate::Program {
   uint32_t hole_index(const std::string& name);
   size_t body_end_ = 0;  // compiling only: where the last closed body ends
 
-  void run(size_t begin, size_t end, TokenList& out, const std::vector<const TemplateArg*>& bound,
-           std::vector<size_t>& iteration, SourceSpan span, bool consume) const;
-  size_t repetition_count(const Instr& instr, const std::vector<const TemplateArg*>& bound) const;
+  // The state of one expansion: the value bound to each hole, and the current
+  // copy of each repetition.
+  struct Frame {
+    const TemplateArg* const* bound;
+    size_t* iteration;
+    SourceSpan span;
+    bool consume;
+  };
+  void run(size_t begin, size_t end, TokenList& out, const Frame& frame) const;
+  size_t measure(size_t begin, size_t end, const Frame& frame) const;
+  size_t repetition_count(const Instr& instr, const Frame& frame) const;
+  void append_fixed(TokenList& out, uint32_t first, uint32_t count, const Frame& frame) const;
 };
 
 // ---- Compiling ----------------------------------------------------------------
@@ -206,11 +216,45 @@ uint32_t TokenTemplate::Program::hole_index(const std::string& name) {
 
 // ---- Expanding ----------------------------------------------------------------
 
+namespace {
+
+// Small expansions (nearly all) keep their per-hole state on the stack.
+constexpr size_t k_inline_slots = 16;
+
+// Moves `value` to the end of `out`. An empty `out` takes over the value's
+// storage when that is at least as large as what `out` already reserved.
+void append_moved(TokenList& out, TokenList& value) {
+  std::vector<TokenNode>& dst = out.nodes();
+  std::vector<TokenNode>& src = value.nodes();
+  if (dst.empty() && src.capacity() >= dst.capacity()) {
+    dst.swap(src);
+  } else {
+    dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
+  }
+  src.clear();
+}
+
+}  // namespace
+
 TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count, SourceSpan span,
                                          bool consume) const {
-  std::vector<const TemplateArg*> bound(holes.size(), nullptr);
+  const TemplateArg* bound_inline[k_inline_slots] = {};
+  size_t iteration_inline[k_inline_slots] = {};
+  std::vector<const TemplateArg*> bound_heap;
+  std::vector<size_t> iteration_heap;
+  const TemplateArg** bound = bound_inline;
+  size_t* iteration = iteration_inline;
+  if (holes.size() > k_inline_slots) {
+    bound_heap.assign(holes.size(), nullptr);
+    bound = bound_heap.data();
+  }
+  if (rep_holes.size() > k_inline_slots) {
+    iteration_heap.assign(rep_holes.size(), 0);
+    iteration = iteration_heap.data();
+  }
   for (size_t a = 0; a < count; ++a) {
-    size_t hole = 0;
+    // Bindings are nearly always listed in the order the holes appear.
+    size_t hole = a < holes.size() && holes[a] == args[a].name ? a : 0;
     while (hole < holes.size() && holes[hole] != args[a].name) ++hole;
     if (hole == holes.size()) {
       throw InternalError("template `" + text + "` has no hole " + hole_text(args[a].name));
@@ -225,45 +269,91 @@ TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t cou
       throw InternalError("template `" + text + "`: no value for hole " + hole_text(holes[hole]));
     }
   }
-  std::vector<size_t> iteration(rep_holes.size(), 0);
+  const Frame frame{bound, iteration, span, consume};
   TokenList out;
-  out.reserve(code.size());
-  run(0, code.size(), out, bound, iteration, span, consume);
+  out.reserve(measure(0, code.size(), frame));
+  run(0, code.size(), out, frame);
   return out;
 }
 
-void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
-                                 const std::vector<const TemplateArg*>& bound,
-                                 std::vector<size_t>& iteration, SourceSpan span,
-                                 bool consume) const {
-  bool respan_fixed = !(span == SourceSpan::call_site());
+// The number of nodes run(begin, end) appends at its own level (a group counts
+// once), so that every list is allocated once at its final size.
+size_t TokenTemplate::Program::measure(size_t begin, size_t end, const Frame& frame) const {
+  size_t n = 0;
   for (size_t pc = begin; pc < end;) {
     const Instr& instr = code[pc];
     switch (instr.op) {
       case Op::Fixed:
-        for (uint32_t k = instr.arg; k < instr.arg + instr.extent; ++k) {
-          out.push_back(fixed[k]);
-          if (respan_fixed) respan(out.nodes().back(), span);
+        n += instr.extent;
+        ++pc;
+        break;
+      case Op::Group:
+        ++n;
+        pc = instr.extent;
+        break;
+      case Op::Hole: {
+        const TemplateArg& value = *frame.bound[instr.arg];
+        if (!value.is_many()) {
+          n += value.one_.size();
+        } else if (instr.rep != k_no_rep) {
+          n += value.many_[frame.iteration[instr.rep]].size();
         }
         ++pc;
         break;
+      }
+      case Op::Repeat: {
+        size_t count = repetition_count(instr, frame);
+        if (count > 1) n += (count - 1) * separators[instr.arg].size();
+        size_t saved = frame.iteration[instr.rep];
+        for (size_t i = 0; i < count; ++i) {
+          frame.iteration[instr.rep] = i;
+          n += measure(pc + 1, instr.extent, frame);
+        }
+        frame.iteration[instr.rep] = saved;
+        pc = instr.extent;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+void TokenTemplate::Program::append_fixed(TokenList& out, uint32_t first, uint32_t count,
+                                          const Frame& frame) const {
+  std::vector<TokenNode>& nodes = out.nodes();
+  size_t at = nodes.size();
+  nodes.insert(nodes.end(), fixed.begin() + first, fixed.begin() + first + count);
+  if (frame.span == SourceSpan::call_site()) return;
+  for (size_t k = at; k < nodes.size(); ++k) respan(nodes[k], frame.span);
+}
+
+void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
+                                 const Frame& frame) const {
+  for (size_t pc = begin; pc < end;) {
+    const Instr& instr = code[pc];
+    switch (instr.op) {
+      case Op::Fixed:
+        append_fixed(out, instr.arg, instr.extent, frame);
+        ++pc;
+        break;
       case Op::Group: {
-        TokenNode group;
+        // Built in place: nothing else is appended to `out` until it is done.
+        TokenNode& group = out.nodes().emplace_back();
         group.kind = TokenKind::Group;
         group.delimiter = instr.delimiter;
-        group.set_span(span);
-        run(pc + 1, instr.extent, group.children, bound, iteration, span, consume);
-        out.push_back(std::move(group));
+        group.set_span(frame.span);
+        group.children.reserve(measure(pc + 1, instr.extent, frame));
+        run(pc + 1, instr.extent, group.children, frame);
         pc = instr.extent;
         break;
       }
       case Op::Hole: {
-        const TemplateArg& value = *bound[instr.arg];
-        bool move = consume && single_use[instr.arg];
+        const TemplateArg& value = *frame.bound[instr.arg];
+        bool move = frame.consume && single_use[instr.arg];
         if (!value.is_many()) {
           // A single list inside a repetition repeats: copy it every time.
           if (move && instr.rep == k_no_rep) {
-            out.append(std::move(value.one_));
+            append_moved(out, value.one_);
           } else {
             out.append(value.one_);
           }
@@ -271,24 +361,25 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
           throw InternalError("hole " + hole_text(holes[instr.arg]) +
                               " is bound to a list but stands outside any repetition");
         } else if (move) {
-          out.append(std::move(value.many_[iteration[instr.rep]]));
+          append_moved(out, value.many_[frame.iteration[instr.rep]]);
         } else {
-          out.append(value.many_[iteration[instr.rep]]);
+          out.append(value.many_[frame.iteration[instr.rep]]);
         }
         ++pc;
         break;
       }
       case Op::Repeat: {
-        size_t count = repetition_count(instr, bound);
+        size_t count = repetition_count(instr, frame);
+        const TokenList& separator = separators[instr.arg];
         for (size_t i = 0; i < count; ++i) {
           if (i > 0) {
-            for (const TokenNode& punct : separators[instr.arg]) {
-              out.push_back(punct);
-              if (respan_fixed) respan(out.nodes().back(), span);
+            for (const TokenNode& punct : separator) {
+              out.nodes().push_back(punct);
+              if (!(frame.span == SourceSpan::call_site())) respan(out.nodes().back(), frame.span);
             }
           }
-          iteration[instr.rep] = i;
-          run(pc + 1, instr.extent, out, bound, iteration, span, consume);
+          frame.iteration[instr.rep] = i;
+          run(pc + 1, instr.extent, out, frame);
         }
         pc = instr.extent;
         break;
@@ -298,12 +389,11 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
 }
 
 // The common length of the lists bound to the holes a repetition drives.
-size_t TokenTemplate::Program::repetition_count(
-    const Instr& instr, const std::vector<const TemplateArg*>& bound) const {
+size_t TokenTemplate::Program::repetition_count(const Instr& instr, const Frame& frame) const {
   const std::string* first = nullptr;
   size_t count = 0;
   for (uint32_t hole : rep_holes[instr.rep]) {
-    const TemplateArg& value = *bound[hole];
+    const TemplateArg& value = *frame.bound[hole];
     if (!value.is_many()) continue;
     if (first == nullptr) {
       first = &holes[hole];

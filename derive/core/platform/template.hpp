@@ -33,8 +33,11 @@ class TemplateArg {
  public:
   // Implicit on purpose: bindings read `{"name", tokens}` at the call site.
   TemplateArg(TokenList one) : one_(std::move(one)) {}  // NOLINT(google-explicit-constructor)
-  TemplateArg(TokenNode one) : one_{std::move(one)} {}  // NOLINT(google-explicit-constructor)
-  TemplateArg(std::vector<TokenList> many)              // NOLINT(google-explicit-constructor)
+  TemplateArg(TokenNode one) {                          // NOLINT(google-explicit-constructor)
+    // Not `one_{...}`: a braced list would copy the node.
+    one_.nodes().push_back(std::move(one));
+  }
+  TemplateArg(std::vector<TokenList> many)  // NOLINT(google-explicit-constructor)
       : many_(std::move(many)), is_many_(true) {}
 
   bool is_many() const { return is_many_; }

@@ -47,7 +47,8 @@ class TokenList {
   std::vector<TokenNode>::iterator begin();
   std::vector<TokenNode>::iterator end();
 
-  void push_back(TokenNode node);
+  void push_back(const TokenNode& node);
+  void push_back(TokenNode&& node);
   void append(const TokenList& other);
   void append(TokenList&& other);
   void reserve(size_t n);
@@ -143,7 +144,10 @@ inline void TokenList::reserve(size_t n) {
 inline void TokenList::clear() {
   nodes_.clear();
 }
-inline void TokenList::push_back(TokenNode node) {
+inline void TokenList::push_back(const TokenNode& node) {
+  nodes_.push_back(node);
+}
+inline void TokenList::push_back(TokenNode&& node) {
   nodes_.push_back(std::move(node));
 }
 inline void TokenList::append(const TokenList& other) {

@@ -1,5 +1,6 @@
 #include "platform/wire.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -70,6 +71,11 @@ class Decoder {
     group.span = span(r.span);
     group.span_open = span(r.span_open);
     group.span_close = span(r.span_close);
+    // The children hint. All hints together reserve at most one node per
+    // record, however an untrusted buffer sets them.
+    size_t hint = std::min<size_t>(r.text_start, reserve_budget_);
+    reserve_budget_ -= hint;
+    group.children.reserve(hint);
     open_.push_back(std::move(group));
   }
 
@@ -78,7 +84,7 @@ class Decoder {
     if (open_.empty()) reject(index_, "group closed but never opened");
     TokenNode group = std::move(open_.back());
     open_.pop_back();
-    current().push_back(std::move(group));
+    current().nodes().push_back(std::move(group));
   }
 
   void add_ident(const WireRecord& r) {
@@ -109,12 +115,12 @@ class Decoder {
   }
 
   void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r, std::string_view t) {
-    TokenNode node;
+    SourceSpan s = span(r.span);
+    TokenNode& node = current().nodes().emplace_back();
     node.kind = kind;
     node.spacing = spacing;
-    node.set_span(span(r.span));
-    node.text = std::string(t);
-    current().push_back(std::move(node));
+    node.set_span(s);
+    node.text.assign(t);
   }
 
   std::string_view text(const WireRecord& r) const {
@@ -146,6 +152,7 @@ class Decoder {
   const WireTokens& in_;
   std::string_view text_;
   size_t index_ = 0;
+  size_t reserve_budget_ = in_.record_count;
   TokenList root_;
   std::vector<TokenNode> open_;
 };
@@ -160,11 +167,30 @@ class Encoder {
   explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
 
   WireBuffer run(const TokenList& list) {
+    // Sized once: the buffers never move while they fill.
+    size_t records = 0, text = 0;
+    measure(list, records, text);
+    out_.records.reserve(records);
+    out_.text.reserve(text);
     encode_list(list, 0);
     return std::move(out_);
   }
 
  private:
+  // Bounded like encoding: a tree too deep is refused there, before any of it
+  // is measured below that depth.
+  static void measure(const TokenList& list, size_t& records, size_t& text, size_t depth = 0) {
+    for (const TokenNode& node : list) {
+      if (!node.is_group()) {
+        ++records;
+        text += node.text.size();
+      } else if (depth < k_wire_max_depth) {
+        records += 2;
+        measure(node.children, records, text, depth + 1);
+      }
+    }
+  }
+
   void encode_list(const TokenList& list, size_t depth) {
     for (const TokenNode& node : list) encode_node(node, depth);
   }
@@ -189,9 +215,12 @@ class Encoder {
   void encode_group(const TokenNode& node, size_t depth) {
     if (depth >= k_wire_max_depth) refuse(node, "groups nested too deeply");
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
-    out_.records.push_back(WireRecord{
-        static_cast<uint8_t>(WireKind::GroupOpen), static_cast<uint8_t>(node.delimiter), 0,
-        span(node, node.span), span(node, node.span_open), span(node, node.span_close), 0, 0});
+    auto children = static_cast<uint32_t>(
+        std::min<size_t>(node.children.size(), std::numeric_limits<uint32_t>::max()));
+    out_.records.push_back(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
+                                      static_cast<uint8_t>(node.delimiter), 0,
+                                      span(node, node.span), span(node, node.span_open),
+                                      span(node, node.span_close), children, 0});
     encode_list(node.children, depth + 1);
     out_.records.push_back(
         WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});

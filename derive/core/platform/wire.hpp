@@ -29,7 +29,9 @@ enum class WireKind : uint8_t {
 
 // `flag`: the delimiter of a GroupOpen (0 parenthesis, 1 brace, 2 bracket,
 // 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise.
-// Text-less records (groups) have text_start = text_len = 0.
+// Text-less records (groups) have text_len = 0, and text_start = 0 except on a
+// GroupOpen, where it is the number of the group's direct children: a capacity
+// hint, which readers bound and never rely on.
 struct WireRecord {
   uint8_t kind;
   uint8_t flag;
