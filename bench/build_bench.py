@@ -117,9 +117,8 @@ def snapshot(work):
     root = work / "source"
     shutil.rmtree(root, ignore_errors=True)
     skip = shutil.ignore_patterns("Cargo.lock", "target*", "build-*")
-    for part in ["platform", "src", "derive", "runtime", "bench/echo_derive"]:
+    for part in ["derive", "runtime", "bench/echo_derive"]:
         shutil.copytree(ROOT / part, root / part, ignore=skip)
-    shutil.copy2(ROOT / "CMakeLists.txt", root / "CMakeLists.txt")
     manifest = (ROOT / "Cargo.toml").read_text()
     manifest = re.sub(r"(?m)^members\s*=.*$", 'members = ["derive", "runtime"]', manifest)
     (root / "Cargo.toml").write_text(manifest)
