@@ -50,6 +50,13 @@ cmake --build build-test-gcc --parallel "$jobs"
 step "C++ suite: ctest (g++)"
 ctest --test-dir build-test-gcc --output-on-failure --parallel "$jobs"
 
+# Every source of the core in one translation unit: file-local names must not
+# clash, whatever batches the unity build uses.
+step "C++ core as one unity file (g++)"
+cmake -S . -B build-test-unity -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+  -DKORVO_WERROR=ON -DKORVO_UNITY=ONE >/dev/null
+cmake --build build-test-unity --target korvo_core --parallel "$jobs"
+
 # clang++ with AddressSanitizer + UBSan: checks clang's warnings and memory
 # safety in one build.
 step "C++ suite: clang++ build with AddressSanitizer and UBSan"
@@ -91,6 +98,66 @@ KORVO_FUZZ_BUILD=build-test-fuzz-opt fuzz/run.sh "${KORVO_CI_FUZZ_SECONDS:-20}"
 step "Rust workspace: cargo test"
 log="$scratch/cargo-test.log"
 cargo test --offline --workspace 2>&1 | tee "$log"
+
+# The derive as users get it: the packaged .crate, unpacked alone, builds and
+# runs a user crate offline with nothing but cargo and a C++ compiler on PATH
+# (no CMake), with g++ and with clang++.
+step "package: a user crate against the packaged korvo_derive, without CMake"
+pkg="$scratch/package"
+mkdir -p "$pkg/bin" "$pkg/user/src"
+cargo package --offline --quiet --allow-dirty --no-verify -p korvo_derive --target-dir "$pkg/target"
+tar -xzf "$pkg"/target/package/korvo_derive-*.crate -C "$pkg"
+rust_bin="$(rustc --print sysroot)/bin"
+ln -s "$rust_bin/cargo" "$rust_bin/rustc" "$pkg/bin/"
+for tool in cc g++ clang++ ar as ld; do ln -s "$(command -v "$tool")" "$pkg/bin/"; done
+if PATH="$pkg/bin" command -v cmake >/dev/null; then
+  echo "error: cmake is reachable from the package build's PATH" >&2
+  exit 1
+fi
+cat >"$pkg/user/Cargo.toml" <<TOML
+[package]
+name = "korvo_package_user"
+version = "0.1.0"
+edition = "2021"
+publish = false
+
+[dependencies]
+korvo = { path = "$PWD/runtime" }
+korvo_derive = { path = "$(echo "$pkg"/korvo_derive-*/)" }
+
+[workspace]
+TOML
+cat >"$pkg/user/src/main.rs" <<'RUST'
+use korvo_derive::{Deserialize, Serialize};
+
+#[derive(Serialize, Deserialize)]
+#[korvo(rename_all = "camelCase")]
+pub struct Customer {
+    pub display_name: String,
+    #[korvo(skip_serializing_if = "Option::is_none")]
+    pub email: Option<String>,
+}
+
+#[derive(Serialize, Deserialize)]
+#[korvo(tag = "kind")]
+pub enum Event {
+    Created { id: u64 },
+    Closed,
+}
+
+fn serializable<T: korvo::Serialize>() {}
+
+fn main() {
+    serializable::<Customer>();
+    serializable::<Event>();
+    println!("the packaged derive works");
+}
+RUST
+for cxx in g++ clang++; do
+  echo "CXX=$cxx"
+  PATH="$pkg/bin" CXX="$cxx" CARGO_TARGET_DIR="$pkg/target-$cxx" \
+    cargo run --offline --quiet -j "$jobs" --manifest-path "$pkg/user/Cargo.toml"
+done
 
 step "summary"
 grep -E '^test result:' "$log" | awk '{p += $4; f += $6} END {printf "cargo test: %d passed, %d failed\n", p, f}'

@@ -154,14 +154,8 @@ def snapshot(work):
     root = work / "source"
     shutil.rmtree(root, ignore_errors=True)
     skip = shutil.ignore_patterns("Cargo.lock", "target*", "build-*")
-    # Everything a build script reads: the crates, the core under derive/, and
-    # the CMake definition at the root (with its helper directory, if any).
-    for part in ["derive", "runtime", "bench/echo_derive", "cmake"]:
-        if (ROOT / part).is_dir():
-            shutil.copytree(ROOT / part, root / part, ignore=skip)
-    for top in ROOT.glob("*.cmake"):
-        shutil.copy2(top, root / top.name)
-    shutil.copy2(ROOT / "CMakeLists.txt", root / "CMakeLists.txt")
+    for part in ["derive", "runtime", "bench/echo_derive"]:
+        shutil.copytree(ROOT / part, root / part, ignore=skip)
     manifest = (ROOT / "Cargo.toml").read_text()
     manifest = re.sub(r"(?m)^members\s*=.*$", 'members = ["derive", "runtime"]', manifest)
     (root / "Cargo.toml").write_text(manifest)

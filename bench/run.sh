@@ -66,5 +66,5 @@ fi
 
 echo
 echo "==> cold builds (bench/cold_build.sh)"
-"$bench/cold_build.sh" "$jobs"
+"$bench/cold_build.sh" 8
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

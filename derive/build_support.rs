@@ -1,91 +1,568 @@
-// Shared by every build script that links the C++ core (`include!`d).
+// Shared by every build script that links the C++ core (`include!`d): the
+// derive's, and those of the test and benchmark derives.
 //
-// Drives CMake and builds only the `korvo_core` library, always optimised: a
-// proc macro built at opt-level 0 would still run an -O0 core otherwise. Tool
-// output goes to stderr because cargo parses stdout.
+// Compiles the core with the C++ compiler alone, as crates that bundle C or C++
+// do: compiler, flags, archiver and C++ library come from `CXX`, `CXXFLAGS`,
+// `AR` and `CXXSTDLIB`, each also in its per-target forms; at most `NUM_JOBS`
+// compilers run at once; tool output goes to stderr because cargo parses
+// stdout. The sources are compiled as the unity batches of
+// `core/unity_batches.txt`, the same batches as the CMake build.
 //
-// The core does not depend on the cargo profile, so every build script of one
-// target directory (the derive and the test macros, each built for several
-// profiles by `cargo test`) shares one CMake tree next to the profile
-// directories, under a file lock; only the first of them compiles anything.
+// The core is always optimised: a proc macro built at opt-level 0 would still
+// run an -O0 core otherwise. It does not depend on the cargo profile, so every
+// build script of one target directory (the derive and the test derives, each
+// built for several profiles by `cargo test`) shares one build per toolchain
+// next to the profile directories, under a lock file; the first compiles, the
+// others find it up to date. Every file is written under a temporary name and
+// renamed, so even two builds that ran at once leave whole files.
 
-fn build_korvo_core(root: std::path::PathBuf) {
-    use std::process::{Command, Stdio};
+fn build_korvo_core(core: std::path::PathBuf) {
+    korvo_core_build::build(&core);
+}
 
-    let root = root.canonicalize().expect("korvo: source root not found");
-    for watched in ["derive/core", "CMakeLists.txt"] {
-        println!("cargo:rerun-if-changed={}", root.join(watched).display());
+mod korvo_core_build {
+    use std::path::{Path, PathBuf};
+    use std::process::{Command, Output, Stdio};
+    use std::time::{Duration, SystemTime};
+
+    pub fn build(core: &Path) {
+        let plan = Plan::read(core);
+        let toolchain = Toolchain::from_env();
+        watch(core, &plan);
+
+        let out = PathBuf::from(std::env::var_os("OUT_DIR").expect("OUT_DIR not set"));
+        // OUT_DIR is <target dir>/<profile>/build/<package>-<hash>/out.
+        let shared = out.ancestors().nth(4).unwrap_or(&out).join("korvo-core");
+        let dir = shared.join(toolchain.key());
+        std::fs::create_dir_all(&dir).unwrap_or_else(|e| {
+            panic!(
+                "korvo: cannot create the build directory {} ({e})",
+                dir.display()
+            )
+        });
+        let lock = Lock::acquire(&dir.join("build.lock"));
+        let library = compile_and_archive(core, &dir, &plan, &toolchain);
+        drop(lock);
+
+        println!("cargo:rustc-link-search=native={}", dir.display());
+        println!("cargo:rustc-link-lib=static={}", library);
+        // After the static core, so the linker resolves the core's references.
+        if let Some(stdlib) = &toolchain.stdlib {
+            println!("cargo:rustc-link-lib={stdlib}");
+        }
+        if toolchain.target_os == "linux" {
+            // A missing symbol must fail the link here, not later as rustc's
+            // bare "can't find crate".
+            println!("cargo:rustc-link-arg=-Wl,-z,defs");
+        }
     }
-    println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed={}", root.join("derive/build_support.rs").display());
-    for var in ["CXX", "CXXFLAGS"] {
-        println!("cargo:rerun-if-env-changed={var}");
+
+    // ---- The batches --------------------------------------------------------
+
+    /// Every source of the core, grouped into the unity batches that
+    /// `unity_batches.txt` defines; the CMake build applies the same rules.
+    struct Plan {
+        batches: Vec<Vec<String>>,
+        headers: Vec<PathBuf>,
     }
 
-    let out = std::path::PathBuf::from(std::env::var_os("OUT_DIR").expect("OUT_DIR not set"));
-    // OUT_DIR is <target>/<profile>/build/<package>-<hash>/out.
-    let build = out.ancestors().nth(4).unwrap_or(&out).join("korvo-core");
-    std::fs::create_dir_all(&build).expect("korvo: cannot create the CMake build directory");
-    let lock = std::fs::File::create(build.join("korvo-build.lock"))
-        .expect("korvo: cannot create the build lock");
-    lock.lock().expect("korvo: cannot lock the C++ build directory");
-
-    // A CMake cache keeps the compiler of its first configure: start over when
-    // the compiler or its flags change.
-    let cxx = std::env::var("CXX").unwrap_or_default();
-    let cxxflags = std::env::var("CXXFLAGS").unwrap_or_default();
-    let stamp = format!("CXX={cxx}\nCXXFLAGS={cxxflags}\n");
-    let stamp_path = build.join("korvo-toolchain.stamp");
-    if std::fs::read_to_string(&stamp_path).ok().as_deref() != Some(stamp.as_str()) {
-        let _ = std::fs::remove_file(build.join("CMakeCache.txt"));
-        let _ = std::fs::remove_dir_all(build.join("CMakeFiles"));
-    }
-
-    let run = |what: &str, cmd: &mut Command| {
-        let status = cmd
-            .stdin(Stdio::null())
-            .stdout(Stdio::from(std::io::stderr()))
-            .status()
-            .unwrap_or_else(|e| {
-                panic!("korvo: cannot run {what} ({e}); install cmake and a C++20 compiler")
+    impl Plan {
+        fn read(core: &Path) -> Plan {
+            let listing = core.join("unity_batches.txt");
+            let text = std::fs::read_to_string(&listing).unwrap_or_else(|e| {
+                panic!("korvo: the C++ core is not at {} ({e})", core.display())
             });
-        assert!(status.success(), "korvo: {what} failed ({status}); see the output above");
-    };
+            // Line i names the files and directories (ending in `/`) of batch i.
+            let mut files = std::collections::BTreeMap::new();
+            let mut dirs = Vec::new();
+            let mut count = 0;
+            for line in text.lines() {
+                let entries: Vec<&str> = line
+                    .split('#')
+                    .next()
+                    .unwrap_or("")
+                    .split_whitespace()
+                    .collect();
+                if entries.is_empty() {
+                    continue;
+                }
+                for entry in entries {
+                    let known = if entry.ends_with('/') {
+                        let known = dirs.iter().any(|(d, _)| d == entry);
+                        dirs.push((entry.to_string(), count));
+                        known
+                    } else {
+                        files.insert(entry.to_string(), count).is_some()
+                    };
+                    assert!(!known, "korvo: {} names `{entry}` twice", listing.display());
+                }
+                count += 1;
+            }
 
-    let mut configure = Command::new("cmake");
-    configure
-        .arg("-S")
-        .arg(&root)
-        .arg("-B")
-        .arg(&build)
-        .arg("-DCMAKE_BUILD_TYPE=Release")
-        .arg("-DCMAKE_POSITION_INDEPENDENT_CODE=ON")
-        .arg("-DKORVO_TESTS=OFF")
-        .arg("-DKORVO_BENCH=OFF")
-        .arg("-DKORVO_FUZZ=OFF")
-        .arg("-DKORVO_SANITIZE=OFF");
-    if !cxx.is_empty() {
-        configure.arg(format!("-DCMAKE_CXX_COMPILER={cxx}"));
+            let mut sources = Vec::new();
+            let mut headers = Vec::new();
+            for top in ["platform", "src"] {
+                walk(core, top, &mut sources, &mut headers);
+            }
+            sources.sort();
+            let mut batches = vec![Vec::new(); count];
+            for source in sources {
+                let batch = files.get(&source).copied().or_else(|| {
+                    dirs.iter()
+                        .filter(|(dir, _)| source.starts_with(dir.as_str()))
+                        .max_by_key(|(dir, _)| dir.len())
+                        .map(|&(_, batch)| batch)
+                });
+                match batch {
+                    Some(batch) => batches[batch].push(source),
+                    None => panic!(
+                        "korvo: {source} is in no batch of {}: name it or its directory there",
+                        listing.display()
+                    ),
+                }
+            }
+            batches.retain(|batch| !batch.is_empty());
+            Plan { batches, headers }
+        }
     }
-    run("the CMake configure step", &mut configure);
 
-    let jobs = std::env::var("NUM_JOBS").unwrap_or_else(|_| {
-        std::thread::available_parallelism().map_or(1, |n| n.get()).to_string()
-    });
-    run(
-        "the C++ build",
-        Command::new("cmake")
-            .arg("--build")
-            .arg(&build)
-            .args(["--target", "korvo_core", "--parallel", &jobs]),
-    );
-    std::fs::write(&stamp_path, stamp).expect("korvo: cannot write the toolchain stamp");
-    drop(lock);
+    /// Collects the `.cpp` files under `core/rel` as `/`-separated relative
+    /// paths, and every other file as a path to watch.
+    fn walk(core: &Path, rel: &str, sources: &mut Vec<String>, others: &mut Vec<PathBuf>) {
+        let dir = core.join(rel);
+        let entries = std::fs::read_dir(&dir)
+            .unwrap_or_else(|e| panic!("korvo: cannot list {} ({e})", dir.display()));
+        for entry in entries {
+            let entry =
+                entry.unwrap_or_else(|e| panic!("korvo: cannot list {} ({e})", dir.display()));
+            let name = entry.file_name().to_string_lossy().into_owned();
+            let child = format!("{rel}/{name}");
+            let kind = entry
+                .file_type()
+                .unwrap_or_else(|e| panic!("korvo: {child}: {e}"));
+            if kind.is_dir() {
+                walk(core, &child, sources, others);
+            } else if name.ends_with(".cpp") {
+                sources.push(child);
+            } else {
+                others.push(entry.path());
+            }
+        }
+    }
 
-    println!("cargo:rustc-link-search=native={}", build.display());
-    println!("cargo:rustc-link-lib=static=korvo_core");
-    println!("cargo:rustc-link-lib=dylib=stdc++");
-    // A missing symbol must fail the link here, not later as rustc's bare
-    // "can't find crate".
-    println!("cargo:rustc-link-arg=-Wl,-z,defs");
+    fn watch(core: &Path, plan: &Plan) {
+        // The directories catch added files; the files catch edits.
+        for path in [
+            core.join("platform"),
+            core.join("src"),
+            core.join("unity_batches.txt"),
+        ] {
+            println!("cargo:rerun-if-changed={}", path.display());
+        }
+        for source in plan.batches.iter().flatten() {
+            println!("cargo:rerun-if-changed={}", core.join(source).display());
+        }
+        for header in &plan.headers {
+            println!("cargo:rerun-if-changed={}", header.display());
+        }
+        println!("cargo:rerun-if-changed=build.rs");
+        let support = core.join("..").join("build_support.rs");
+        println!("cargo:rerun-if-changed={}", support.display());
+    }
+
+    // ---- The toolchain ------------------------------------------------------
+
+    struct Toolchain {
+        /// The compiler and the arguments that came with it in `CXX`.
+        cxx: Vec<String>,
+        msvc_style: bool,
+        flags: Vec<String>,
+        ar: Vec<String>,
+        stdlib: Option<String>,
+        target_os: String,
+    }
+
+    impl Toolchain {
+        fn from_env() -> Toolchain {
+            let target = cargo_var("TARGET").expect("TARGET not set");
+            let host = cargo_var("HOST").unwrap_or_else(|| target.clone());
+            let lookup = |name: &str| target_var(name, &target, &host);
+            let target_os = cargo_var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+            let target_env = cargo_var("CARGO_CFG_TARGET_ENV").unwrap_or_default();
+            let msvc = target_env == "msvc";
+
+            let cxx = match lookup("CXX") {
+                Some(cxx) => words(&cxx),
+                None if msvc => vec!["cl.exe".to_string()],
+                None if matches!(target_os.as_str(), "macos" | "ios") => {
+                    vec!["clang++".to_string()]
+                }
+                None => vec!["c++".to_string()],
+            };
+            let program = Path::new(&cxx[0]);
+            let stem = program
+                .file_stem()
+                .map(|s| s.to_string_lossy().to_lowercase());
+            let msvc_style = matches!(stem.as_deref(), Some("cl" | "clang-cl"));
+
+            // Optimised at every opt-level: 3 asks for -O3, `s` and `z` for
+            // size. Debug info is left to CXXFLAGS: it would make the core
+            // twenty times larger and twice as slow to build in debug profiles.
+            let opt = cargo_var("OPT_LEVEL").or_else(|| {
+                cargo_var("PROFILE").map(|p| if p == "release" { "3" } else { "0" }.to_string())
+            });
+            let crt_static = cargo_var("CARGO_CFG_TARGET_FEATURE")
+                .is_some_and(|f| f.split(',').any(|feature| feature == "crt-static"));
+
+            let mut flags: Vec<String> = Vec::new();
+            let mut add = |list: &[&str]| flags.extend(list.iter().map(|f| f.to_string()));
+            if msvc_style {
+                add(&["/nologo", "/std:c++20", "/EHsc", "/utf-8"]);
+                add(&[if crt_static { "/MT" } else { "/MD" }]);
+                add(&[if matches!(opt.as_deref(), Some("s" | "z")) {
+                    "/O1"
+                } else {
+                    "/O2"
+                }]);
+            } else {
+                add(&[
+                    "-std=c++20",
+                    "-fvisibility=hidden",
+                    "-fvisibility-inlines-hidden",
+                ]);
+                add(&["-ffunction-sections", "-fdata-sections"]);
+                if target_os != "windows" {
+                    add(&["-fPIC"]);
+                }
+                add(&[match opt.as_deref() {
+                    Some("3") => "-O3",
+                    Some("s" | "z") => "-Os",
+                    _ => "-O2",
+                }]);
+            }
+            flags.extend(lookup("CXXFLAGS").map(|f| words(&f)).unwrap_or_default());
+
+            let ar = match lookup("AR") {
+                Some(ar) => words(&ar),
+                None if msvc_style => vec!["lib.exe".to_string()],
+                None => vec!["ar".to_string()],
+            };
+            let stdlib = match lookup("CXXSTDLIB") {
+                Some(lib) => Some(lib).filter(|lib| !lib.is_empty()),
+                None if msvc => None,
+                None if matches!(
+                    target_os.as_str(),
+                    "macos" | "ios" | "freebsd" | "openbsd" | "netbsd" | "dragonfly"
+                ) =>
+                {
+                    Some("c++".to_string())
+                }
+                None => Some("stdc++".to_string()),
+            };
+            Toolchain {
+                cxx,
+                msvc_style,
+                flags,
+                ar,
+                stdlib,
+                target_os,
+            }
+        }
+
+        /// Names the build directory of this toolchain: builds with other
+        /// compilers or flags keep their own.
+        fn key(&self) -> String {
+            let mut hash: u64 = 0xcbf2_9ce4_8422_2325; // FNV-1a
+            for word in self.cxx.iter().chain(&self.flags).chain(&self.ar) {
+                for byte in word.bytes().chain([0]) {
+                    hash = (hash ^ u64::from(byte)).wrapping_mul(0x0100_0000_01b3);
+                }
+            }
+            format!("{hash:016x}")
+        }
+
+        fn object_name(&self, batch: usize) -> String {
+            format!(
+                "batch{batch:02}.{}",
+                if self.msvc_style { "obj" } else { "o" }
+            )
+        }
+
+        fn compile(&self, core: &Path, source: &Path, object: &Path) -> Command {
+            let mut cmd = Command::new(&self.cxx[0]);
+            cmd.args(&self.cxx[1..]).args(&self.flags);
+            if self.msvc_style {
+                cmd.arg(format!("/I{}", core.display()))
+                    .arg("/c")
+                    .arg(source)
+                    .arg(format!("/Fo{}", object.display()));
+            } else {
+                cmd.arg("-I")
+                    .arg(core)
+                    .arg("-c")
+                    .arg(source)
+                    .arg("-o")
+                    .arg(object);
+            }
+            cmd
+        }
+
+        fn archive(&self, library: &Path, objects: &[PathBuf]) -> Command {
+            let mut cmd = Command::new(&self.ar[0]);
+            cmd.args(&self.ar[1..]);
+            if self.msvc_style {
+                cmd.arg("/NOLOGO")
+                    .arg(format!("/OUT:{}", library.display()));
+            } else {
+                cmd.arg("crs").arg(library);
+            }
+            cmd.args(objects);
+            cmd
+        }
+    }
+
+    /// The first of `NAME_<target>`, `NAME_<target_with_underscores>`,
+    /// `HOST_NAME` or `TARGET_NAME`, and `NAME` that is set.
+    fn target_var(name: &str, target: &str, host: &str) -> Option<String> {
+        let kind = if target == host { "HOST" } else { "TARGET" };
+        let names = [
+            format!("{name}_{target}"),
+            format!("{name}_{}", target.replace('-', "_")),
+            format!("{kind}_{name}"),
+            name.to_string(),
+        ];
+        // Every name is watched, so setting a more specific one reruns us.
+        names
+            .iter()
+            .map(|n| var(n))
+            .fold(None, |found, value| found.or(value))
+    }
+
+    /// A variable the user sets: watched.
+    fn var(name: &str) -> Option<String> {
+        println!("cargo:rerun-if-env-changed={name}");
+        cargo_var(name)
+    }
+
+    /// A variable cargo sets for build scripts.
+    fn cargo_var(name: &str) -> Option<String> {
+        std::env::var(name)
+            .ok()
+            .filter(|value| !value.trim().is_empty())
+    }
+
+    fn words(text: &str) -> Vec<String> {
+        text.split_whitespace().map(str::to_string).collect()
+    }
+
+    // ---- Compiling ----------------------------------------------------------
+
+    /// Compiles the batches whose object is missing or older than its inputs,
+    /// in parallel, and archives the objects when any changed. Returns the
+    /// library's name.
+    fn compile_and_archive(core: &Path, dir: &Path, plan: &Plan, tc: &Toolchain) -> String {
+        let newest_header = plan.headers.iter().filter_map(|h| modified(h)).max();
+        let mut stale = Vec::new();
+        let mut objects = Vec::new();
+        for (index, batch) in plan.batches.iter().enumerate() {
+            let unity = dir.join(format!("batch{index:02}.cpp"));
+            let text: String = batch
+                .iter()
+                .map(|source| format!("#include \"{source}\"\n"))
+                .collect();
+            if std::fs::read_to_string(&unity).ok().as_deref() != Some(text.as_str()) {
+                write_whole(&unity, text.as_bytes());
+            }
+            let object = dir.join(tc.object_name(index));
+            let mut inputs: Vec<Option<SystemTime>> =
+                batch.iter().map(|s| modified(&core.join(s))).collect();
+            inputs.push(modified(&unity));
+            inputs.extend(newest_header.map(Some));
+            let up_to_date = modified(&object).is_some_and(|built| {
+                inputs
+                    .iter()
+                    .all(|input| input.is_some_and(|input| input <= built))
+            });
+            if !up_to_date {
+                stale.push((index, unity, object.clone()));
+            }
+            objects.push(object);
+        }
+
+        let jobs = cargo_var("NUM_JOBS")
+            .and_then(|n| n.parse::<usize>().ok())
+            .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
+            .max(1);
+        let next = std::sync::atomic::AtomicUsize::new(0);
+        let failures = std::sync::Mutex::new(Vec::new());
+        std::thread::scope(|scope| {
+            for _ in 0..jobs.min(stale.len()) {
+                scope.spawn(|| loop {
+                    let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
+                    let Some((index, unity, object)) = stale.get(i) else {
+                        break;
+                    };
+                    let temporary = temporary_name(object);
+                    let result = run(tc.compile(core, unity, &temporary));
+                    let ok = matches!(&result, Ok(output) if output.status.success());
+                    if ok {
+                        rename(&temporary, object);
+                    } else {
+                        let _ = std::fs::remove_file(&temporary);
+                        failures.lock().unwrap().push((*index, result));
+                    }
+                });
+            }
+        });
+        let mut failures = failures.into_inner().unwrap();
+        failures.sort_by_key(|(index, _)| *index);
+        if let Some((index, result)) = failures.into_iter().next() {
+            let files = plan.batches[index].join(", ");
+            match result {
+                Err(e) => panic!(
+                    "korvo: cannot run the C++ compiler `{}` ({e}); install a C++20 compiler \
+                     (g++ or clang++) or name yours in CXX",
+                    tc.cxx[0]
+                ),
+                Ok(output) => panic!(
+                    "korvo: the C++ compiler `{}` failed ({}) on {files}; its output is above",
+                    tc.cxx[0], output.status
+                ),
+            }
+        }
+
+        let (library, file) = if tc.msvc_style {
+            ("korvo_core", "korvo_core.lib")
+        } else {
+            ("korvo_core", "libkorvo_core.a")
+        };
+        let library_path = dir.join(file);
+        let listing = dir.join("archive.list");
+        let members: String = objects
+            .iter()
+            .map(|o| format!("{}\n", o.display()))
+            .collect();
+        let unchanged = stale.is_empty()
+            && library_path.exists()
+            && std::fs::read_to_string(&listing).ok().as_deref() == Some(members.as_str());
+        if !unchanged {
+            // A fresh archive, renamed into place: `ar` would otherwise add to
+            // the old one, and another crate may be linking it right now.
+            let temporary = temporary_name(&library_path);
+            let _ = std::fs::remove_file(&temporary);
+            match run(tc.archive(&temporary, &objects)) {
+                Ok(output) if output.status.success() => rename(&temporary, &library_path),
+                Ok(output) => panic!(
+                    "korvo: the archiver `{}` failed ({})",
+                    tc.ar[0], output.status
+                ),
+                Err(e) => panic!(
+                    "korvo: cannot run the archiver `{}` ({e}); set AR",
+                    tc.ar[0]
+                ),
+            }
+            write_whole(&listing, members.as_bytes());
+        }
+        library.to_string()
+    }
+
+    /// Runs a tool and copies what it printed to stderr in one piece, so the
+    /// output of parallel compiles does not interleave.
+    fn run(mut cmd: Command) -> std::io::Result<Output> {
+        use std::io::Write;
+        let output = cmd.stdin(Stdio::null()).output()?;
+        let mut err = std::io::stderr().lock();
+        let _ = writeln!(err, "running: {cmd:?}");
+        let _ = err.write_all(&output.stdout);
+        let _ = err.write_all(&output.stderr);
+        Ok(output)
+    }
+
+    fn modified(path: &Path) -> Option<SystemTime> {
+        std::fs::metadata(path).and_then(|m| m.modified()).ok()
+    }
+
+    fn temporary_name(path: &Path) -> PathBuf {
+        let mut name = path.as_os_str().to_owned();
+        name.push(format!(".{}.tmp", std::process::id()));
+        PathBuf::from(name)
+    }
+
+    fn write_whole(path: &Path, bytes: &[u8]) {
+        let temporary = temporary_name(path);
+        std::fs::write(&temporary, bytes)
+            .unwrap_or_else(|e| panic!("korvo: cannot write {} ({e})", temporary.display()));
+        rename(&temporary, path);
+    }
+
+    fn rename(from: &Path, to: &Path) {
+        std::fs::rename(from, to)
+            .unwrap_or_else(|e| panic!("korvo: cannot write {} ({e})", to.display()));
+    }
+
+    // ---- The lock -----------------------------------------------------------
+
+    /// Held while one build script builds; the others wait. The holder
+    /// refreshes the file's time every second, so a lock left behind by a
+    /// killed build is recognised as stale and taken over.
+    struct Lock {
+        path: PathBuf,
+        stop: std::sync::Arc<std::sync::atomic::AtomicBool>,
+        heartbeat: Option<std::thread::JoinHandle<()>>,
+    }
+
+    const STALE_AFTER: Duration = Duration::from_secs(10);
+
+    impl Lock {
+        fn acquire(path: &Path) -> Lock {
+            use std::io::ErrorKind;
+            let file = loop {
+                match std::fs::OpenOptions::new()
+                    .write(true)
+                    .create_new(true)
+                    .open(path)
+                {
+                    Ok(file) => break file,
+                    Err(e) if e.kind() == ErrorKind::AlreadyExists => {
+                        let age =
+                            modified(path).and_then(|t| SystemTime::now().duration_since(t).ok());
+                        if age.is_some_and(|age| age > STALE_AFTER) {
+                            let _ = std::fs::remove_file(path);
+                        } else {
+                            std::thread::sleep(Duration::from_millis(50));
+                        }
+                    }
+                    Err(e) => panic!("korvo: cannot create the lock {} ({e})", path.display()),
+                }
+            };
+            let stop = std::sync::Arc::new(std::sync::atomic::AtomicBool::new(false));
+            let flag = stop.clone();
+            let heartbeat = std::thread::spawn(move || {
+                let mut len = 0;
+                while !flag.load(std::sync::atomic::Ordering::Relaxed) {
+                    std::thread::sleep(Duration::from_millis(100));
+                    len = (len + 1) % 20;
+                    if len % 10 == 0 {
+                        // A change of length updates the modification time.
+                        let _ = file.set_len(len / 10);
+                    }
+                }
+            });
+            Lock {
+                path: path.to_path_buf(),
+                stop,
+                heartbeat: Some(heartbeat),
+            }
+        }
+    }
+
+    impl Drop for Lock {
+        fn drop(&mut self) {
+            self.stop.store(true, std::sync::atomic::Ordering::Relaxed);
+            if let Some(heartbeat) = self.heartbeat.take() {
+                let _ = heartbeat.join();
+            }
+            let _ = std::fs::remove_file(&self.path);
+        }
+    }
 }

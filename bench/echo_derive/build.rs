@@ -2,5 +2,5 @@
 include!("../../derive/build_support.rs");
 
 fn main() {
-    build_korvo_core(std::path::Path::new(env!("CARGO_MANIFEST_DIR")).join("../.."));
+    build_korvo_core(std::path::Path::new(env!("CARGO_MANIFEST_DIR")).join("../../derive/core"));
 }

@@ -21,8 +21,6 @@ constexpr size_t k_max_raw_hashes = 255;
 // Characters that make up punctuation tokens; `'` is not here because it only
 // appears as a lifetime's quote, which the lexer emits itself.
 constexpr std::string_view k_punct_chars = "=<>!~+-*/%^&|@.,;:#$?";
-constexpr std::string_view k_open_mark = "\xC2\xAB";   // «
-constexpr std::string_view k_close_mark = "\xC2\xBB";  // »
 
 bool is_ascii_digit(char32_t c) {
   return c >= '0' && c <= '9';
@@ -301,7 +299,7 @@ bool Lexer::step() {
     return true;
   }
   std::string_view text = src_.substr(start, length);
-  if (opt_.template_marks && (text == k_open_mark || text == k_close_mark)) {
+  if (opt_.template_marks && (text == k_template_open_mark || text == k_template_close_mark)) {
     pos_ = start + length;
     push_punct(std::string(text), PunctSpacing::Alone, start, length);
     return true;

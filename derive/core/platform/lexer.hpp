@@ -42,6 +42,10 @@ struct SpanPos {
 // printer, the parser, template expansion, destruction) has a fixed bound.
 inline constexpr size_t k_lexer_max_group_depth = 255;
 
+// The template marks `«` and `»` in UTF-8.
+inline constexpr std::string_view k_template_open_mark = "\xC2\xAB";
+inline constexpr std::string_view k_template_close_mark = "\xC2\xBB";
+
 struct LexOptions {
   // True: every token gets its own span index, counting up from `first_span`
   // in source order (a group takes three: whole, then open, then close when

@@ -9,12 +9,30 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/box.hpp"
 #include "platform/separated_list.hpp"
 #include "platform/token.hpp"
+
+// Copy, move and destruction of the nodes that hold a variant are declared here
+// and defined once in syntax.cpp: generated inline, they cost every file that
+// includes this header more compile time than its own code. A node is built
+// from any of its alternatives, `TypeSyntax{TypePathSyntax{...}}`.
+#define KORVO_SYNTAX_VARIANT_MEMBERS(Node, member)                                    \
+  Node();                                                                             \
+  template <class Alt>                                                                \
+  requires(!std::is_same_v<std::remove_cvref_t<Alt>, Node> &&                         \
+           std::is_constructible_v<decltype(member), Alt&&>) explicit Node(Alt&& alt) \
+      : member(std::forward<Alt>(alt)) {}                                             \
+  Node(const Node&);                                                                  \
+  Node(Node&&) noexcept;                                                              \
+  Node& operator=(const Node&);                                                       \
+  Node& operator=(Node&&) noexcept;                                                   \
+  ~Node()
 
 namespace korvo::platform {
 
@@ -100,6 +118,7 @@ struct GenericArgumentSyntax {
   std::variant<LifetimeSyntax, Box<TypeSyntax>, Box<ExprSyntax>, AssocTypeSyntax, AssocConstSyntax,
                ConstraintSyntax>
       arg;
+  KORVO_SYNTAX_VARIANT_MEMBERS(GenericArgumentSyntax, arg);
 };
 
 struct AngleBracketedArgsSyntax {
@@ -118,6 +137,7 @@ struct ParenthesizedArgsSyntax {
 
 struct PathArgumentsSyntax {
   std::variant<std::monostate, AngleBracketedArgsSyntax, ParenthesizedArgsSyntax> args;
+  KORVO_SYNTAX_VARIANT_MEMBERS(PathArgumentsSyntax, args);
 
   bool is_none() const { return args.index() == 0; }
   AngleBracketedArgsSyntax* angle() { return std::get_if<AngleBracketedArgsSyntax>(&args); }
@@ -188,6 +208,7 @@ struct TraitBoundSyntax {
 struct BoundSyntax {
   // A trait bound, a lifetime bound, or another form (`use<..>`) kept as tokens.
   std::variant<TraitBoundSyntax, LifetimeSyntax, TokenList> bound;
+  KORVO_SYNTAX_VARIANT_MEMBERS(BoundSyntax, bound);
 
   TraitBoundSyntax* trait() { return std::get_if<TraitBoundSyntax>(&bound); }
   const TraitBoundSyntax* trait() const { return std::get_if<TraitBoundSyntax>(&bound); }
@@ -224,6 +245,7 @@ struct ConstParamSyntax {
 
 struct GenericParamSyntax {
   std::variant<LifetimeParamSyntax, TypeParamSyntax, ConstParamSyntax> param;
+  KORVO_SYNTAX_VARIANT_MEMBERS(GenericParamSyntax, param);
 
   LifetimeParamSyntax* lifetime() { return std::get_if<LifetimeParamSyntax>(&param); }
   const LifetimeParamSyntax* lifetime() const { return std::get_if<LifetimeParamSyntax>(&param); }
@@ -249,6 +271,7 @@ struct PredicateLifetimeSyntax {
 
 struct WherePredicateSyntax {
   std::variant<PredicateTypeSyntax, PredicateLifetimeSyntax> predicate;
+  KORVO_SYNTAX_VARIANT_MEMBERS(WherePredicateSyntax, predicate);
 
   PredicateTypeSyntax* type() { return std::get_if<PredicateTypeSyntax>(&predicate); }
   const PredicateTypeSyntax* type() const { return std::get_if<PredicateTypeSyntax>(&predicate); }
@@ -362,6 +385,7 @@ struct TypeSyntax {
                TypeTraitObjectSyntax, TypeImplTraitSyntax, MacroSyntax, TypeInferSyntax,
                TypeNeverSyntax, TypeVerbatimSyntax>
       type;
+  KORVO_SYNTAX_VARIANT_MEMBERS(TypeSyntax, type);
 
   template <class T>
   T* as() {
@@ -426,6 +450,7 @@ struct ExprSyntax {
                ExprFieldSyntax, ExprIndexSyntax, ExprParenSyntax, ExprUnarySyntax, ExprGroupSyntax,
                ExprOpaqueSyntax>
       expr;
+  KORVO_SYNTAX_VARIANT_MEMBERS(ExprSyntax, expr);
 
   template <class T>
   T* as() {
@@ -532,3 +557,5 @@ struct MemberSyntax {
 };
 
 }  // namespace korvo::platform
+
+#undef KORVO_SYNTAX_VARIANT_MEMBERS

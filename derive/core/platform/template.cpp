@@ -13,15 +13,13 @@ namespace korvo::platform {
 
 namespace {
 
-constexpr std::string_view k_open_mark = "\xC2\xAB";   // «
-constexpr std::string_view k_close_mark = "\xC2\xBB";  // »
 constexpr uint32_t k_no_rep = UINT32_MAX;
 
 bool is_open_mark(const TokenNode& node) {
-  return node.is_punct() && node.text == k_open_mark;
+  return node.is_punct() && node.text == k_template_open_mark;
 }
 bool is_close_mark(const TokenNode& node) {
-  return node.is_punct() && node.text == k_close_mark;
+  return node.is_punct() && node.text == k_template_close_mark;
 }
 
 bool contains_mark(const TokenList& list) {
@@ -39,7 +37,7 @@ void respan(TokenNode& node, SourceSpan span) {
 }
 
 std::string hole_text(std::string_view name) {
-  return std::string(k_open_mark) + std::string(name) + std::string(k_close_mark);
+  return std::string(k_template_open_mark) + std::string(name) + std::string(k_template_close_mark);
 }
 
 }  // namespace

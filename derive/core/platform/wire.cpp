@@ -10,10 +10,10 @@
 namespace korvo::platform {
 namespace {
 
-constexpr std::string_view k_punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
+constexpr std::string_view k_wire_punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 bool is_punct_char(std::string_view text) {
-  return text.size() == 1 && k_punct_chars.find(text[0]) != std::string_view::npos;
+  return text.size() == 1 && k_wire_punct_chars.find(text[0]) != std::string_view::npos;
 }
 
 bool is_raw(std::string_view text) {

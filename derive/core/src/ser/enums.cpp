@@ -25,10 +25,6 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
 
-TokenList index_literal(uint32_t index) {
-  return TokenList{platform::make_int_literal(index, "u32")};
-}
-
 TokenList string_at_call_site(const std::string& text) {
   return TokenList{platform::make_string_literal(text)};
 }
@@ -168,20 +164,20 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
   const auto& variant_name = variant_name_of(variant);
   if (variant.attrs.serialize_with() != nullptr) {
     return Fragment::Expr(k_with.expand({{"type_name", platform::to_tokens(type_name)},
-                                         {"index", index_literal(index)},
+                                         {"index", variant_index_literal(index)},
                                          {"variant_name", platform::to_tokens(variant_name)},
                                          {"variant_wrapper", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
-                                           {"index", index_literal(index)},
+                                           {"index", variant_index_literal(index)},
                                            {"variant_name", platform::to_tokens(variant_name)}}));
     case Style::Newtype:
       return Fragment::Expr(
           k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
                             {"type_name", platform::to_tokens(type_name)},
-                            {"index", index_literal(index)},
+                            {"index", variant_index_literal(index)},
                             {"variant_name", platform::to_tokens(variant_name)},
                             {"field_expr", newtype_field_expr(params, variant)}}));
     case Style::Tuple:
@@ -254,7 +250,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   const auto& variant_name = variant_name_of(variant);
   auto variant_value = [&] {
     return k_variant_value.expand({{"type_name", platform::to_tokens(type_name)},
-                                   {"index", index_literal(index)},
+                                   {"index", variant_index_literal(index)},
                                    {"variant_name", platform::to_tokens(variant_name)}});
   };
   const bool has_with = variant.attrs.serialize_with() != nullptr;

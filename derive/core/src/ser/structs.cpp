@@ -16,7 +16,7 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList type_name_of(const internals::attr::Container& attrs) {
+TokenList type_name_tokens(const internals::attr::Container& attrs) {
   return platform::to_tokens(attrs.name().serialize_name());
 }
 
@@ -67,7 +67,7 @@ Fragment serialize_into(const Parameters& params, const platform::TypeSyntax& in
 Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "_korvo::Serializer::serialize_unit_struct(__serializer, «type_name»)"};
-  return Fragment::Expr(k_body.expand({{"type_name", type_name_of(attrs)}}));
+  return Fragment::Expr(k_body.expand({{"type_name", type_name_tokens(attrs)}}));
 }
 
 Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
@@ -84,7 +84,7 @@ Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
     expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
   }
   return Fragment::Expr(k_body.expand({{"func", k_func.expand({}, span_of(field.syntax))},
-                                       {"type_name", type_name_of(attrs)},
+                                       {"type_name", type_name_tokens(attrs)},
                                        {"expr", std::move(expr)}}));
 }
 
@@ -101,7 +101,7 @@ Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
   TokenList stmts = concat(
       serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct));
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
-                                        {"type_name", type_name_of(attrs)},
+                                        {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
                                         {"stmts", std::move(stmts)}}));
 }
@@ -127,7 +127,7 @@ TokenList serialize_struct_tag_field(const internals::attr::Container& attrs, St
   if (!attrs.tag().is_internal()) return {};
   return k_tag.expand({{"func", serialize_field(kind, platform::SourceSpan::call_site())},
                        {"tag", platform::make_string_literal(attrs.tag().tag())},
-                       {"type_name", type_name_of(attrs)}});
+                       {"type_name", type_name_tokens(attrs)}});
 }
 
 Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fields,
@@ -147,7 +147,7 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
   TokenList stmts =
       concat(serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct));
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
-                                        {"type_name", type_name_of(attrs)},
+                                        {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
                                         {"tag_stmt", std::move(tag_stmt)},
                                         {"stmts", std::move(stmts)}}));

@@ -19,10 +19,6 @@ TokenList name_literal(const Name& name) {
   return platform::to_tokens(name);
 }
 
-TokenList index_literal(uint32_t index) {
-  return TokenList{platform::make_int_literal(index, "u32")};
-}
-
 TokenList zero() {
   return TokenList{platform::make_int_literal(0)};
 }
@@ -41,6 +37,10 @@ TokenList struct_len(const Fields& fields) {
 
 }  // namespace
 
+TokenList variant_index_literal(uint32_t index) {
+  return TokenList{platform::make_int_literal(index, "u32")};
+}
+
 Fragment serialize_tuple_variant(const TupleVariantKind& context, const Parameters& params,
                                  const Fields& fields) {
   static const TokenTemplate k_external{
@@ -55,12 +55,13 @@ Fragment serialize_tuple_variant(const TupleVariantKind& context, const Paramete
   if (context.kind == TupleVariantKind::Kind::ExternallyTagged) {
     TokenList stmts = concat(
         serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTupleVariant));
-    return Fragment::Block(k_external.expand({{"let_mut", std::move(let_mut)},
-                                              {"type_name", name_literal(*context.type_name)},
-                                              {"index", index_literal(context.variant_index)},
-                                              {"variant_name", name_literal(*context.variant_name)},
-                                              {"len", tuple_len(fields)},
-                                              {"stmts", std::move(stmts)}}));
+    return Fragment::Block(
+        k_external.expand({{"let_mut", std::move(let_mut)},
+                           {"type_name", name_literal(*context.type_name)},
+                           {"index", variant_index_literal(context.variant_index)},
+                           {"variant_name", name_literal(*context.variant_name)},
+                           {"len", tuple_len(fields)},
+                           {"stmts", std::move(stmts)}}));
   }
   TokenList stmts =
       concat(serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTuple));
@@ -95,7 +96,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
       return Fragment::Block(
           k_external.expand({{"let_mut", mut_if(any_serialized(fields))},
                              {"name", name_literal(name)},
-                             {"index", index_literal(context.variant_index)},
+                             {"index", variant_index_literal(context.variant_index)},
                              {"variant_name", name_literal(*context.variant_name)},
                              {"len", struct_len(fields)},
                              {"stmts", std::move(stmts)}}));
@@ -162,7 +163,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
   Wrapper wrapper = wrapper_template(params, spec, field_types(fields), members, std::move(body));
   return Fragment::Block(k_external.expand({{"declarations", std::move(wrapper.declarations)},
                                             {"name", name_literal(name)},
-                                            {"index", index_literal(context.variant_index)},
+                                            {"index", variant_index_literal(context.variant_index)},
                                             {"variant_name", name_literal(*context.variant_name)},
                                             {"instance", std::move(wrapper.instance)}}));
 }

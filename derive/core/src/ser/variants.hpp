@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/token.hpp"
 #include "src/fragment.hpp"
 #include "src/internals/ast.hpp"
 #include "src/internals/name.hpp"
@@ -45,6 +46,9 @@ struct StructVariantKind {
   }
   static StructVariantKind Untagged() { return {}; }
 };
+
+// A variant's index as the `u32` literal the serializer calls take.
+platform::TokenList variant_index_literal(uint32_t index);
 
 fragment::Fragment serialize_tuple_variant(const TupleVariantKind& context,
                                            const Parameters& params, const Fields& fields);

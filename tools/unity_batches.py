@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Rebalances derive/core/unity_batches.txt by measured compile cost.
+
+Times every source of the core alone and its #include lines alone, at the
+optimisation the builds use; the difference is what the file adds to a unity
+batch (the headers are parsed once per batch). Sources are then dealt, costliest
+first, to the batch with the least cost so far, and each directory fallback
+joins the cheapest batch. Run it when the sources have changed much:
+
+    tools/unity_batches.py [--batches 8] [--cxx g++] [--jobs 6] [--write]
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CORE = ROOT / "derive" / "core"
+BATCHES = CORE / "unity_batches.txt"
+FALLBACKS = ["platform/", "src/", "src/internals/", "src/ser/", "src/de/"]
+
+
+def sources():
+    found = []
+    for top in ("platform", "src"):
+        for path in (CORE / top).rglob("*.cpp"):
+            found.append(path.relative_to(CORE).as_posix())
+    return sorted(found)
+
+
+def seconds(cxx, opt, text, scratch):
+    """CPU seconds of one compile (best of two): unlike wall time, it hardly
+    depends on what else the machine runs."""
+    src = Path(tempfile.mkstemp(suffix=".cpp", dir=scratch)[1])
+    src.write_text(text)
+    best = None
+    for _ in range(2):
+        child = subprocess.Popen([cxx, "-std=c++20", opt, "-fPIC", f"-I{CORE}", "-c", str(src),
+                                  "-o", os.devnull])
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            raise SystemExit(f"unity_batches: {cxx} failed on {text.strip()}")
+        took = usage.ru_utime + usage.ru_stime
+        best = took if best is None else min(best, took)
+    return best
+
+
+def cost(cxx, opt, rel, scratch):
+    text = (CORE / rel).read_text()
+    includes = "".join(line + "\n" for line in text.splitlines()
+                       if re.match(r"\s*#\s*include\b", line))
+    whole = seconds(cxx, opt, f'#include "{rel}"\n', scratch)
+    headers = seconds(cxx, opt, includes, scratch)
+    return max(whole - headers, 0.05)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--batches", type=int, default=8)
+    ap.add_argument("--cxx", default="g++")
+    ap.add_argument("--opt", default="-O2")
+    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--write", action="store_true", help="rewrite unity_batches.txt")
+    args = ap.parse_args()
+
+    files = sources()
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        costs = dict(zip(files, pool.map(lambda f: cost(args.cxx, args.opt, f, scratch), files)))
+
+    batches = [[0.0, []] for _ in range(args.batches)]
+    for rel in sorted(files, key=lambda f: (-costs[f], f)):
+        lightest = min(batches, key=lambda b: b[0])
+        lightest[0] += costs[rel]
+        lightest[1].append(rel)
+    for fallback in FALLBACKS:
+        min(batches, key=lambda b: b[0])[1].append(fallback)
+
+    lines = []
+    for total, members in sorted(batches, key=lambda b: -b[0]):
+        lines.append(f"# {total:.1f} s\n" + " ".join(sorted(members)) + "\n")
+    body = "".join(lines)
+    for rel in sorted(files, key=lambda f: -costs[f]):
+        print(f"{costs[rel]:6.2f}  {rel}")
+    print(body)
+    if args.write:
+        text = BATCHES.read_text()
+        header = text[: text.index("\n\n") + 2] if "\n\n" in text else ""
+        BATCHES.write_text(header + body)
+
+
+if __name__ == "__main__":
+    main()
