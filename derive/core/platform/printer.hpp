@@ -69,6 +69,14 @@ void print(TokenList& out, const SeparatedList<T>& list) {
   }
 }
 
+// The span of the first token `node` prints as; the call site when it prints
+// nothing.
+template <class Node>
+SourceSpan span_of(const Node& node) {
+  TokenList tokens = to_tokens(node);
+  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
+}
+
 // A located error spanning the printed node.
 template <class T>
 SyntaxError error_spanned(const T& node, std::string message) {

@@ -8,6 +8,7 @@
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/de/enums.hpp"
+#include "src/de/fields.hpp"
 #include "src/de/identifier.hpp"
 #include "src/de/structs.hpp"
 #include "src/dummy.hpp"
@@ -59,19 +60,6 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
                             {"ty_generics", std::move(split.ty_generics)},
                             {"where_clause", std::move(split.where_clause)},
                             {"body", std::move(body)}});
-}
-
-template <class Node>
-SourceSpan first_span(const Node& node) {
-  TokenList tokens = platform::to_tokens(node);
-  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
-}
-
-// `«path»()`, the parentheses spanned at the path.
-TokenList call_path(const platform::ExprPathSyntax& path) {
-  TokenList out = platform::to_tokens(path);
-  out.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, {}, first_span(path)));
-  return out;
 }
 
 }  // namespace
@@ -209,7 +197,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
   }
   TokenList path = transparent->attrs.deserialize_with() != nullptr
                        ? platform::to_tokens(*transparent->attrs.deserialize_with())
-                       : k_deserialize.expand({}, first_span(transparent->syntax));
+                       : k_deserialize.expand({}, platform::span_of(transparent->syntax));
   // A remote type with getters has private fields: build the local mirror
   // and convert it, as the struct bodies do.
   TokenList literal_path =

@@ -13,11 +13,11 @@
 
 namespace korvo::de {
 
-using enum_support::first_span;
 using enum_support::string_literal;
 using fragment::Fragment;
 using internals::ast::Style;
 using internals::ast::Variant;
+using platform::span_of;
 using platform::TokenList;
 using platform::TokenTemplate;
 
@@ -59,7 +59,7 @@ TokenList missing_content(const Parameters& params, Variants variants,
     } else if (newtype && variant.fields.front().attrs.deserialize_with() == nullptr) {
       arms.push_back(
           k_newtype_arm.expand({{"field", std::move(field)},
-                                {"func", k_missing_field.expand({}, first_span(variant.syntax))},
+                                {"func", k_missing_field.expand({}, span_of(variant.syntax))},
                                 {"content", content},
                                 {"path", std::move(path)}}));
     } else {

@@ -13,11 +13,11 @@
 
 namespace korvo::de {
 
-using enum_support::first_span;
 using enum_support::variant_path;
 using fragment::Fragment;
 using internals::ast::Style;
 using internals::ast::Variant;
+using platform::span_of;
 using platform::TokenList;
 using platform::TokenTemplate;
 
@@ -127,7 +127,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
                                           {"this_value", std::move(this_value)},
                                           {"variant", variant_ident}}));
   }
-  TokenList read = k_read.expand({{"ty", platform::to_tokens(field.ty)}}, first_span(field.syntax));
+  TokenList read = k_read.expand({{"ty", platform::to_tokens(field.ty)}}, span_of(field.syntax));
   return Fragment::Expr(k_plain.expand({{"read", std::move(read)},
                                         {"this_value", std::move(this_value)},
                                         {"variant", variant_ident}}));

@@ -12,13 +12,7 @@
 
 namespace korvo::de::enum_support {
 
-// The span of the first token `node` prints as; the call site when it prints
-// nothing.
-template <class Node>
-platform::SourceSpan first_span(const Node& node) {
-  platform::TokenList tokens = platform::to_tokens(node);
-  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
-}
+using platform::span_of;
 
 inline platform::TokenList string_literal(std::string_view text) {
   return platform::TokenList{platform::make_string_literal(text)};

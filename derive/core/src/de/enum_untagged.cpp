@@ -14,11 +14,11 @@
 
 namespace korvo::de {
 
-using enum_support::first_span;
 using enum_support::string_literal;
 using fragment::Fragment;
 using internals::ast::Style;
 using internals::ast::Variant;
+using platform::span_of;
 using platform::TokenList;
 using platform::TokenTemplate;
 
@@ -133,7 +133,7 @@ Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant
                                           {"variant", variant_ident}}));
   }
   TokenList func =
-      k_func.expand({{"field_type", platform::to_tokens(field.ty)}}, first_span(field.syntax));
+      k_func.expand({{"field_type", platform::to_tokens(field.ty)}}, span_of(field.syntax));
   return Fragment::Expr(k_plain.expand({{"func", std::move(func)},
                                         {"deserializer", deserializer},
                                         {"this_value", std::move(this_value)},

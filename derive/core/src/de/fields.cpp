@@ -18,19 +18,6 @@ using platform::TokenTemplate;
 
 namespace {
 
-template <class Node>
-SourceSpan first_span(const Node& node) {
-  TokenList tokens = platform::to_tokens(node);
-  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
-}
-
-// `«path»()`, the parentheses spanned at the path.
-TokenList call_path(const platform::ExprPathSyntax& path) {
-  TokenList out = platform::to_tokens(path);
-  out.push_back(platform::make_group(GroupDelimiter::Parenthesis, {}, first_span(path)));
-  return out;
-}
-
 TokenList default_member(const Field& field) {
   static const TokenTemplate k_member{"__default.«member»"};
   return k_member.expand({{"member", platform::to_tokens(field.member)}});
@@ -45,6 +32,12 @@ TokenList field_types(const Variant& variant) {
 }
 
 }  // namespace
+
+TokenList call_path(const platform::ExprPathSyntax& path) {
+  TokenList out = platform::to_tokens(path);
+  out.push_back(platform::make_group(GroupDelimiter::Parenthesis, {}, platform::span_of(path)));
+  return out;
+}
 
 platform::TokenNode field_i(uint64_t i) {
   return platform::format_ident("__field{}", i);
@@ -64,7 +57,7 @@ WithWrapper wrap_deserialize_with(const Parameters& params, TokenList value_ty,
       "_korvo::__private::PhantomData, }) } }"};
   static const TokenTemplate k_type{"__DeserializeWith «de_ty_generics»"};
 
-  const SourceSpan path_span = first_span(path);
+  const SourceSpan path_span = platform::span_of(path);
   TokenList value = platform::to_tokens(path);
   value.push_back(platform::make_group(
       GroupDelimiter::Parenthesis, TokenList{platform::make_ident("__deserializer")}, path_span));
@@ -160,7 +153,7 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
 
   const internals::attr::Default& field_default = field.attrs.default_();
   if (field_default.is_default()) {
-    TokenList out = k_default_fn.expand({}, first_span(field.syntax));
+    TokenList out = k_default_fn.expand({}, platform::span_of(field.syntax));
     out.push_back(platform::make_group(GroupDelimiter::Parenthesis, {}));
     return fragment::Fragment::Expr(std::move(out));
   }
@@ -171,7 +164,7 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
   if (field.attrs.deserialize_with() != nullptr) {
     return fragment::Fragment::Expr(k_with.expand({{"name", std::move(name)}}));
   }
-  TokenList out = k_missing_fn.expand({}, first_span(field.syntax));
+  TokenList out = k_missing_fn.expand({}, platform::span_of(field.syntax));
   out.append(k_missing_args.expand({{"name", std::move(name)}}));
   return fragment::Fragment::Expr(std::move(out));
 }
@@ -183,7 +176,7 @@ TokenList expr_is_missing_seq(uint64_t index, const Field& field,
       "return _korvo::__private::Err(_korvo::de::Error::invalid_length(«index», &«expecting»))"};
 
   const internals::attr::Default& field_default = field.attrs.default_();
-  if (field_default.is_default()) return k_default.expand({}, first_span(field.syntax));
+  if (field_default.is_default()) return k_default.expand({}, platform::span_of(field.syntax));
   if (const auto* path = field_default.path()) return call_path(*path);
   if (!attrs.default_().is_none()) return default_member(field);
   return k_invalid_length.expand({{"index", platform::make_int_literal(index, "usize")},

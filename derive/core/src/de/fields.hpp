@@ -48,6 +48,9 @@ platform::TokenList expr_is_missing_seq(uint64_t index, const internals::ast::Fi
                                         const internals::attr::Container& attrs,
                                         std::string_view expecting);
 
+// `«path»()`, the parentheses spanned at the path: a default function's call.
+platform::TokenList call_path(const platform::ExprPathSyntax& path);
+
 // A newtype variant whose field is skipped counts as a unit variant.
 internals::ast::Style effective_style(const internals::ast::Variant& variant);
 

@@ -14,13 +14,7 @@
 
 namespace korvo::de::struct_parts {
 
-// The span of the first token `node` prints as; the call site when it prints
-// nothing.
-template <class Node>
-platform::SourceSpan span_of(const Node& node) {
-  platform::TokenList tokens = platform::to_tokens(node);
-  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
-}
+using platform::span_of;
 
 // The container's deserialize name as a string literal with its span.
 platform::TokenList type_name_literal(const internals::attr::Container& attrs);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/printer.hpp"
 #include "platform/syntax.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ast.hpp"
@@ -42,21 +43,6 @@ platform::TokenList mut_if(bool is_mut);
 // A newtype variant whose field is skipped serializes as a unit variant.
 internals::ast::Style effective_style(const internals::ast::Variant& variant);
 
-// The span of the first token `node` prints as; the call site when it prints
-// nothing.
-template <class Node>
-platform::SourceSpan span_of(const Node& node);
-
-}  // namespace korvo::ser
-
-#include "platform/printer.hpp"
-
-namespace korvo::ser {
-
-template <class Node>
-platform::SourceSpan span_of(const Node& node) {
-  platform::TokenList tokens = platform::to_tokens(node);
-  return tokens.empty() ? platform::SourceSpan::call_site() : tokens.front().span;
-}
+using platform::span_of;
 
 }  // namespace korvo::ser
