@@ -99,6 +99,11 @@ step "Rust workspace: cargo test"
 log="$scratch/cargo-test.log"
 cargo test --offline --workspace 2>&1 | tee "$log"
 
+# Every Deserialize expansion the C++ tests compare token by token must also
+# compile under the real rustc against the runtime.
+step "Deserialize expansions of the C++ tests through rustc"
+e2e/de_expansions.sh build-test-gcc 2>&1 | tee -a "$log"
+
 # The derive as users get it: the packaged .crate, unpacked alone, builds and
 # runs a user crate offline with nothing but cargo and a C++ compiler on PATH
 # (no CMake), with g++ and with clang++.
@@ -146,10 +151,13 @@ pub enum Event {
 }
 
 fn serializable<T: korvo::Serialize>() {}
+fn deserializable<T: for<'de> korvo::Deserialize<'de>>() {}
 
 fn main() {
     serializable::<Customer>();
     serializable::<Event>();
+    deserializable::<Customer>();
+    deserializable::<Event>();
     println!("the packaged derive works");
 }
 RUST
