@@ -214,14 +214,47 @@ impl<'de, E> ContentDeserializer<'de, E> {
     }
 }
 
-fn visit_content_seq<'de, V, E>(items: Vec<Content<'de>>, visitor: V) -> Result<V::Value, E>
+/// A buffered value (owned) or a reference to one: the seq, map and variant
+/// readers below serve both, handing each item to the matching deserializer.
+pub(crate) trait Buffered<'de, E> {
+    /// The deserializer that reads this item.
+    type Reader: Deserializer<'de, Error = E>;
+    /// The item, to look at before it is read.
+    fn content(&self) -> &Content<'de>;
+    /// Reads the item.
+    fn reader(self) -> Self::Reader;
+}
+
+impl<'de, E: Error> Buffered<'de, E> for Content<'de> {
+    type Reader = ContentDeserializer<'de, E>;
+    fn content(&self) -> &Content<'de> {
+        self
+    }
+    fn reader(self) -> ContentDeserializer<'de, E> {
+        ContentDeserializer::new(self)
+    }
+}
+
+impl<'a, 'de, E: Error> Buffered<'de, E> for &'a Content<'de> {
+    type Reader = ContentRefDeserializer<'a, 'de, E>;
+    fn content(&self) -> &Content<'de> {
+        self
+    }
+    fn reader(self) -> ContentRefDeserializer<'a, 'de, E> {
+        ContentRefDeserializer::new(self)
+    }
+}
+
+fn visit_content_seq<'de, I, V, E>(iter: I, visitor: V) -> Result<V::Value, E>
 where
+    I: ExactSizeIterator,
+    I::Item: Buffered<'de, E>,
     V: Visitor<'de>,
     E: Error,
 {
-    let len = items.len();
+    let len = iter.len();
     let mut seq = SeqDeserializer::<_, E> {
-        iter: items.into_iter(),
+        iter,
         count: 0,
         error: PhantomData,
     };
@@ -233,17 +266,16 @@ where
     }
 }
 
-fn visit_content_map<'de, V, E>(
-    entries: Vec<(Content<'de>, Content<'de>)>,
-    visitor: V,
-) -> Result<V::Value, E>
+fn visit_content_map<'de, I, C, V, E>(iter: I, visitor: V) -> Result<V::Value, E>
 where
+    I: ExactSizeIterator<Item = (C, C)>,
+    C: Buffered<'de, E>,
     V: Visitor<'de>,
     E: Error,
 {
-    let len = entries.len();
-    let mut map = MapDeserializer::<_, E> {
-        iter: entries.into_iter(),
+    let len = iter.len();
+    let mut map = MapDeserializer::<_, _, E> {
+        iter,
         value: None,
         count: 0,
         error: PhantomData,
@@ -289,8 +321,8 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             Content::None => visitor.visit_none(),
             Content::Some(v) => visitor.visit_some(ContentDeserializer::new(*v)),
             Content::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(*v)),
-            Content::Seq(v) => visit_content_seq(v, visitor),
-            Content::Map(v) => visit_content_map(v, visitor),
+            Content::Seq(v) => visit_content_seq(v.into_iter(), visitor),
+            Content::Map(v) => visit_content_map(v.into_iter(), visitor),
         }
     }
 
@@ -410,49 +442,6 @@ impl<E> Clone for ContentRefDeserializer<'_, '_, E> {
 
 impl<E> Copy for ContentRefDeserializer<'_, '_, E> {}
 
-fn visit_content_seq_ref<'a, 'de, V, E>(
-    items: &'a [Content<'de>],
-    visitor: V,
-) -> Result<V::Value, E>
-where
-    V: Visitor<'de>,
-    E: Error,
-{
-    let mut seq = SeqRefDeserializer::<E> {
-        iter: items.iter(),
-        count: 0,
-        error: PhantomData,
-    };
-    let value = visitor.visit_seq(&mut seq)?;
-    if seq.iter.len() == 0 {
-        Ok(value)
-    } else {
-        Err(E::invalid_length(items.len(), &ExpectedInSeq(seq.count)))
-    }
-}
-
-fn visit_content_map_ref<'a, 'de, V, E>(
-    entries: &'a [(Content<'de>, Content<'de>)],
-    visitor: V,
-) -> Result<V::Value, E>
-where
-    V: Visitor<'de>,
-    E: Error,
-{
-    let mut map = MapRefDeserializer::<E> {
-        iter: entries.iter(),
-        value: None,
-        count: 0,
-        error: PhantomData,
-    };
-    let value = visitor.visit_map(&mut map)?;
-    if map.iter.len() == 0 {
-        Ok(value)
-    } else {
-        Err(E::invalid_length(entries.len(), &ExpectedInMap(map.count)))
-    }
-}
-
 impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E> {
     type Error = E;
 
@@ -480,8 +469,8 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
             Content::None => visitor.visit_none(),
             Content::Some(ref v) => visitor.visit_some(ContentRefDeserializer::new(v)),
             Content::Newtype(ref v) => visitor.visit_newtype_struct(ContentRefDeserializer::new(v)),
-            Content::Seq(ref v) => visit_content_seq_ref(v, visitor),
-            Content::Map(ref v) => visit_content_map_ref(v, visitor),
+            Content::Seq(ref v) => visit_content_seq(v.iter(), visitor),
+            Content::Map(ref v) => visit_map_ref(v, visitor),
         }
     }
 
@@ -539,7 +528,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
                 return Err(E::invalid_type(other.unexpected(), &"string or map"));
             }
         };
-        visitor.visit_enum(EnumRefDeserializer {
+        visitor.visit_enum(EnumDeserializer {
             variant,
             value,
             error: PhantomData,
@@ -565,6 +554,18 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
     }
 }
 
+/// Reads buffered entries by reference, as `(key, value)` pairs of references.
+fn visit_map_ref<'a, 'de, V, E>(
+    entries: &'a [(Content<'de>, Content<'de>)],
+    visitor: V,
+) -> Result<V::Value, E>
+where
+    V: Visitor<'de>,
+    E: Error,
+{
+    visit_content_map(entries.iter().map(|(key, value)| (key, value)), visitor)
+}
+
 struct SeqDeserializer<I, E> {
     iter: I,
     count: usize,
@@ -573,7 +574,8 @@ struct SeqDeserializer<I, E> {
 
 impl<'de, I, E> SeqAccess<'de> for SeqDeserializer<I, E>
 where
-    I: ExactSizeIterator<Item = Content<'de>>,
+    I: ExactSizeIterator,
+    I::Item: Buffered<'de, E>,
     E: Error,
 {
     type Error = E;
@@ -584,7 +586,7 @@ where
         match self.iter.next() {
             Some(item) => {
                 self.count += 1;
-                seed.deserialize(ContentDeserializer::new(item)).map(Some)
+                seed.deserialize(item.reader()).map(Some)
             }
             None => Ok(None),
         }
@@ -594,42 +596,17 @@ where
     }
 }
 
-struct SeqRefDeserializer<'a, 'de, E> {
-    iter: core::slice::Iter<'a, Content<'de>>,
-    count: usize,
-    error: PhantomData<E>,
-}
-
-impl<'a, 'de, E: Error> SeqAccess<'de> for SeqRefDeserializer<'a, 'de, E> {
-    type Error = E;
-    fn next_element_seed<T: DeserializeSeed<'de>>(
-        &mut self,
-        seed: T,
-    ) -> Result<Option<T::Value>, E> {
-        match self.iter.next() {
-            Some(item) => {
-                self.count += 1;
-                seed.deserialize(ContentRefDeserializer::new(item))
-                    .map(Some)
-            }
-            None => Ok(None),
-        }
-    }
-    fn size_hint(&self) -> Option<usize> {
-        Some(self.iter.len())
-    }
-}
-
-struct MapDeserializer<'de, I, E> {
+struct MapDeserializer<I, C, E> {
     iter: I,
-    value: Option<Content<'de>>,
+    value: Option<C>,
     count: usize,
     error: PhantomData<E>,
 }
 
-impl<'de, I, E> MapAccess<'de> for MapDeserializer<'de, I, E>
+impl<'de, I, C, E> MapAccess<'de> for MapDeserializer<I, C, E>
 where
-    I: ExactSizeIterator<Item = (Content<'de>, Content<'de>)>,
+    I: ExactSizeIterator<Item = (C, C)>,
+    C: Buffered<'de, E>,
     E: Error,
 {
     type Error = E;
@@ -638,14 +615,14 @@ where
             Some((key, value)) => {
                 self.count += 1;
                 self.value = Some(value);
-                seed.deserialize(ContentDeserializer::new(key)).map(Some)
+                seed.deserialize(key.reader()).map(Some)
             }
             None => Ok(None),
         }
     }
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, E> {
         match self.value.take() {
-            Some(value) => seed.deserialize(ContentDeserializer::new(value)),
+            Some(value) => seed.deserialize(value.reader()),
             None => Err(E::custom("a map value was read before its key")),
         }
     }
@@ -654,51 +631,22 @@ where
     }
 }
 
-struct MapRefDeserializer<'a, 'de, E> {
-    iter: core::slice::Iter<'a, (Content<'de>, Content<'de>)>,
-    value: Option<&'a Content<'de>>,
-    count: usize,
-    error: PhantomData<E>,
-}
-
-impl<'a, 'de, E: Error> MapAccess<'de> for MapRefDeserializer<'a, 'de, E> {
-    type Error = E;
-    fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>, E> {
-        match self.iter.next() {
-            Some((key, value)) => {
-                self.count += 1;
-                self.value = Some(value);
-                seed.deserialize(ContentRefDeserializer::new(key)).map(Some)
-            }
-            None => Ok(None),
-        }
-    }
-    fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, E> {
-        match self.value.take() {
-            Some(value) => seed.deserialize(ContentRefDeserializer::new(value)),
-            None => Err(E::custom("a map value was read before its key")),
-        }
-    }
-    fn size_hint(&self) -> Option<usize> {
-        Some(self.iter.len())
-    }
-}
-
-/// A variant read from a buffered `{variant: content}` map or bare name.
-pub(crate) struct EnumDeserializer<'de, E> {
-    pub(crate) variant: Content<'de>,
-    pub(crate) value: Option<Content<'de>>,
+/// A variant read from a buffered `{variant: content}` map or bare name,
+/// owned or by reference.
+pub(crate) struct EnumDeserializer<C, E> {
+    pub(crate) variant: C,
+    pub(crate) value: Option<C>,
     pub(crate) error: PhantomData<E>,
 }
 
-impl<'de, E: Error> EnumAccess<'de> for EnumDeserializer<'de, E> {
+impl<'de, C: Buffered<'de, E>, E: Error> EnumAccess<'de> for EnumDeserializer<C, E> {
     type Error = E;
-    type Variant = VariantDeserializer<'de, E>;
+    type Variant = VariantDeserializer<C, E>;
     fn variant_seed<V: DeserializeSeed<'de>>(
         self,
         seed: V,
-    ) -> Result<(V::Value, VariantDeserializer<'de, E>), E> {
-        let variant = seed.deserialize(ContentDeserializer::<E>::new(self.variant))?;
+    ) -> Result<(V::Value, VariantDeserializer<C, E>), E> {
+        let variant = seed.deserialize(self.variant.reader())?;
         Ok((
             variant,
             VariantDeserializer {
@@ -709,29 +657,36 @@ impl<'de, E: Error> EnumAccess<'de> for EnumDeserializer<'de, E> {
     }
 }
 
-pub(crate) struct VariantDeserializer<'de, E> {
-    value: Option<Content<'de>>,
+pub(crate) struct VariantDeserializer<C, E> {
+    value: Option<C>,
     error: PhantomData<E>,
 }
 
-impl<'de, E: Error> VariantAccess<'de> for VariantDeserializer<'de, E> {
+impl<'de, C: Buffered<'de, E>, E: Error> VariantAccess<'de> for VariantDeserializer<C, E> {
     type Error = E;
     fn unit_variant(self) -> Result<(), E> {
-        match self.value {
+        match self.value.as_ref().map(C::content) {
             None | Some(Content::Unit) => Ok(()),
             Some(other) => Err(E::invalid_type(other.unexpected(), &"unit variant")),
         }
     }
     fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value, E> {
         match self.value {
-            Some(value) => seed.deserialize(ContentDeserializer::new(value)),
+            Some(value) => seed.deserialize(value.reader()),
             None => Err(E::invalid_type(Unexpected::UnitVariant, &"newtype variant")),
         }
     }
+    // The readers visit a buffered sequence or map as one, which is what a
+    // tuple or struct variant's visitor asks for.
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, E> {
         match self.value {
-            Some(Content::Seq(items)) => visit_content_seq(items, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"tuple variant")),
+            Some(value) if matches!(value.content(), Content::Seq(_)) => {
+                value.reader().deserialize_any(visitor)
+            }
+            Some(other) => Err(E::invalid_type(
+                other.content().unexpected(),
+                &"tuple variant",
+            )),
             None => Err(E::invalid_type(Unexpected::UnitVariant, &"tuple variant")),
         }
     }
@@ -741,73 +696,13 @@ impl<'de, E: Error> VariantAccess<'de> for VariantDeserializer<'de, E> {
         visitor: V,
     ) -> Result<V::Value, E> {
         match self.value {
-            Some(Content::Map(entries)) => visit_content_map(entries, visitor),
-            Some(Content::Seq(items)) => visit_content_seq(items, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"struct variant")),
-            None => Err(E::invalid_type(Unexpected::UnitVariant, &"struct variant")),
-        }
-    }
-}
-
-struct EnumRefDeserializer<'a, 'de, E> {
-    variant: &'a Content<'de>,
-    value: Option<&'a Content<'de>>,
-    error: PhantomData<E>,
-}
-
-impl<'a, 'de, E: Error> EnumAccess<'de> for EnumRefDeserializer<'a, 'de, E> {
-    type Error = E;
-    type Variant = VariantRefDeserializer<'a, 'de, E>;
-    fn variant_seed<V: DeserializeSeed<'de>>(
-        self,
-        seed: V,
-    ) -> Result<(V::Value, VariantRefDeserializer<'a, 'de, E>), E> {
-        let variant = seed.deserialize(ContentRefDeserializer::<E>::new(self.variant))?;
-        Ok((
-            variant,
-            VariantRefDeserializer {
-                value: self.value,
-                error: PhantomData,
-            },
-        ))
-    }
-}
-
-struct VariantRefDeserializer<'a, 'de, E> {
-    value: Option<&'a Content<'de>>,
-    error: PhantomData<E>,
-}
-
-impl<'a, 'de, E: Error> VariantAccess<'de> for VariantRefDeserializer<'a, 'de, E> {
-    type Error = E;
-    fn unit_variant(self) -> Result<(), E> {
-        match self.value {
-            None | Some(Content::Unit) => Ok(()),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"unit variant")),
-        }
-    }
-    fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value, E> {
-        match self.value {
-            Some(value) => seed.deserialize(ContentRefDeserializer::new(value)),
-            None => Err(E::invalid_type(Unexpected::UnitVariant, &"newtype variant")),
-        }
-    }
-    fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value, E> {
-        match self.value {
-            Some(Content::Seq(items)) => visit_content_seq_ref(items, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"tuple variant")),
-            None => Err(E::invalid_type(Unexpected::UnitVariant, &"tuple variant")),
-        }
-    }
-    fn struct_variant<V: Visitor<'de>>(
-        self,
-        _fields: &'static [&'static str],
-        visitor: V,
-    ) -> Result<V::Value, E> {
-        match self.value {
-            Some(Content::Map(entries)) => visit_content_map_ref(entries, visitor),
-            Some(Content::Seq(items)) => visit_content_seq_ref(items, visitor),
-            Some(other) => Err(E::invalid_type(other.unexpected(), &"struct variant")),
+            Some(value) if matches!(value.content(), Content::Map(_) | Content::Seq(_)) => {
+                value.reader().deserialize_any(visitor)
+            }
+            Some(other) => Err(E::invalid_type(
+                other.content().unexpected(),
+                &"struct variant",
+            )),
             None => Err(E::invalid_type(Unexpected::UnitVariant, &"struct variant")),
         }
     }

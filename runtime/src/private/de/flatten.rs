@@ -75,7 +75,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
             None => false,
         });
         match found.and_then(Option::take) {
-            Some((variant, value)) => visitor.visit_enum(EnumDeserializer::<E> {
+            Some((variant, value)) => visitor.visit_enum(EnumDeserializer::<_, E> {
                 variant,
                 value: Some(value),
                 error: PhantomData,
