@@ -136,6 +136,46 @@ impl<'de, E: Error> VariantAccess<'de> for UnitOnly<E> {
     }
 }
 
+/// The `Deserializer` and `EnumAccess` impls of a text or bytes deserializer:
+/// `deserialize_any` runs `$visit` on the value, and an enum reads the value
+/// as the name of a unit variant.
+macro_rules! unit_variant_text {
+    ([$($gen:tt)*] $ty:ty, |$v:ident, $visitor:ident| $visit:expr) => {
+        impl<'de, $($gen)*> Deserializer<'de> for $ty
+        where
+            E: Error,
+        {
+            type Error = E;
+            fn deserialize_any<V: Visitor<'de>>(self, $visitor: V) -> Result<V::Value, E> {
+                let $v = self.value;
+                $visit
+            }
+            fn deserialize_enum<V: Visitor<'de>>(
+                self,
+                _: &'static str,
+                _: &'static [&'static str],
+                visitor: V,
+            ) -> Result<V::Value, E> {
+                visitor.visit_enum(self)
+            }
+        }
+
+        impl<'de, $($gen)*> EnumAccess<'de> for $ty
+        where
+            E: Error,
+        {
+            type Error = E;
+            type Variant = UnitOnly<E>;
+            fn variant_seed<T: DeserializeSeed<'de>>(
+                self,
+                seed: T,
+            ) -> Result<(T::Value, UnitOnly<E>), E> {
+                Ok((seed.deserialize(self)?, UnitOnly { error: PhantomData }))
+            }
+        }
+    };
+}
+
 macro_rules! text_deserializer {
     ($($(#[$doc:meta])* $name:ident<$lt:lifetime>($ty:ty) => |$v:ident, $visitor:ident| $visit:expr;)*) => {$(
         $(#[$doc])*
@@ -159,34 +199,7 @@ macro_rules! text_deserializer {
 
         impl<$lt, E> Copy for $name<$lt, E> {}
 
-        impl<'de, $lt, E: Error> Deserializer<'de> for $name<$lt, E>
-        {
-            type Error = E;
-            fn deserialize_any<V: Visitor<'de>>(self, $visitor: V) -> Result<V::Value, E> {
-                let $v = self.value;
-                $visit
-            }
-            fn deserialize_enum<V: Visitor<'de>>(
-                self,
-                _: &'static str,
-                _: &'static [&'static str],
-                visitor: V,
-            ) -> Result<V::Value, E> {
-                visitor.visit_enum(self)
-            }
-        }
-
-        impl<'de, $lt, E: Error> EnumAccess<'de> for $name<$lt, E>
-        {
-            type Error = E;
-            type Variant = UnitOnly<E>;
-            fn variant_seed<T: DeserializeSeed<'de>>(
-                self,
-                seed: T,
-            ) -> Result<(T::Value, UnitOnly<E>), E> {
-                Ok((seed.deserialize(self)?, UnitOnly { error: PhantomData }))
-            }
-        }
+        unit_variant_text!([$lt, E] $name<$lt, E>, |$v, $visitor| $visit);
     )*};
 }
 
@@ -230,31 +243,7 @@ macro_rules! owned_text {
             }
         }
 
-        impl<'de, E: Error> Deserializer<'de> for $name<$($lt,)? E> {
-            type Error = E;
-            fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-                visitor.$visit(self.value)
-            }
-            fn deserialize_enum<V: Visitor<'de>>(
-                self,
-                _: &'static str,
-                _: &'static [&'static str],
-                visitor: V,
-            ) -> Result<V::Value, E> {
-                visitor.visit_enum(self)
-            }
-        }
-
-        impl<'de, E: Error> EnumAccess<'de> for $name<$($lt,)? E> {
-            type Error = E;
-            type Variant = UnitOnly<E>;
-            fn variant_seed<T: DeserializeSeed<'de>>(
-                self,
-                seed: T,
-            ) -> Result<(T::Value, UnitOnly<E>), E> {
-                Ok((seed.deserialize(self)?, UnitOnly { error: PhantomData }))
-            }
-        }
+        unit_variant_text!([E] $name<$($lt,)? E>, |v, visitor| visitor.$visit(v));
     )*};
 }
 
