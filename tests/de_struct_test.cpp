@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "de_struct_expect.hpp"
+#include "de_variant_fixture.hpp"
 #include "src/de/parameters.hpp"
 #include "src/de/structs.hpp"
 #include "support/expansion.hpp"
@@ -225,15 +226,8 @@ TEST(DeStructTest, NamesKeepTheirSpans) {
 }
 
 // Struct variants, generated for the enum generators.
-class StructVariantTest : public ::testing::Test {
+class StructVariantTest : public x::VariantBodyTest {
  protected:
-  void load(const char* item) {
-    model_ = std::make_unique<korvo::testing::Model>(item, internals::Derive::Deserialize);
-    params_ = std::make_unique<Parameters>(Parameters::new_(model_->cont()));
-  }
-  const internals::ast::Variant& variant() const {
-    return model_->cont().data.as_enum()->variants.front();
-  }
   TokenList body(StructBodyKind kind) const {
     return fragment::Stmts(
         deserialize_struct(*params_, variant().fields, model_->cont().attrs, std::move(kind)));
@@ -253,9 +247,6 @@ class StructVariantTest : public ::testing::Test {
     }
     return StructBodyKind::plain();
   }
-
-  std::unique_ptr<korvo::testing::Model> model_;
-  std::unique_ptr<Parameters> params_;
 };
 
 TEST_F(StructVariantTest, EveryKindDispatchesThroughItsAccess) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "de_struct_expect.hpp"
+#include "de_variant_fixture.hpp"
 #include "src/de/parameters.hpp"
 #include "src/de/structs.hpp"
 #include "support/expansion.hpp"
@@ -257,22 +258,12 @@ TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {
 }
 
 // Tuple variants, generated for the enum generators.
-class TupleVariantTest : public ::testing::Test {
+class TupleVariantTest : public x::VariantBodyTest {
  protected:
-  void load(const char* item) {
-    model_ = std::make_unique<korvo::testing::Model>(item, internals::Derive::Deserialize);
-    params_ = std::make_unique<Parameters>(Parameters::new_(model_->cont()));
-  }
-  const internals::ast::Variant& variant() const {
-    return model_->cont().data.as_enum()->variants.front();
-  }
   TokenList body(TupleBodyKind kind) const {
     return fragment::Stmts(
         deserialize_tuple(*params_, variant().fields, model_->cont().attrs, std::move(kind)));
   }
-
-  std::unique_ptr<korvo::testing::Model> model_;
-  std::unique_ptr<Parameters> params_;
 };
 
 TEST_F(TupleVariantTest, EveryKindDispatchesThroughItsAccess) {
