@@ -13,8 +13,8 @@
 //! lie in the item or support lines, is listed as not checkable. Any other
 //! error is a failure.
 
+use korvo_e2e::rustc::Artifacts;
 use std::path::{Path, PathBuf};
-use std::process::Command;
 
 const ITEM_LINES: [usize; 2] = [3, 4];
 
@@ -41,8 +41,8 @@ fn cpp_expansions_compile() {
     files.sort();
     assert!(!files.is_empty(), "no expansions in {}", dir.display());
 
-    let rustc = Rustc::new();
-    let out_dir = rustc
+    let artifacts = Artifacts::build();
+    let out_dir = artifacts
         .target
         .join("korvo-de-expansions")
         .join(std::process::id().to_string());
@@ -57,7 +57,7 @@ fn cpp_expansions_compile() {
             scope.spawn(|| loop {
                 let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
                 let Some(file) = files.get(i) else { return };
-                let outcome = rustc.check(file, &out_dir, i);
+                let outcome = check(&artifacts, file, &out_dir, i);
                 results.lock().unwrap().push((file.clone(), outcome));
             });
         }
@@ -99,108 +99,30 @@ enum Outcome {
     Failed(String),
 }
 
-struct Rustc {
-    target: PathBuf,
-    deps: PathBuf,
-    korvo: PathBuf,
-}
-
-impl Rustc {
-    /// Builds the runtime with the test's target directory and profile and
-    /// finds its rlib.
-    fn new() -> Rustc {
-        let exe = std::env::current_exe().expect("current_exe");
-        let profile_dir = exe
-            .parent()
-            .and_then(Path::parent)
-            .expect("test binary outside a target dir");
-        let target = profile_dir.parent().expect("target dir").to_path_buf();
-        let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
-        let mut command = Command::new(cargo);
-        command
-            .args([
-                "build",
-                "--offline",
-                "--message-format=json",
-                "--target-dir",
-            ])
-            .arg(&target)
-            .args(["-p", "korvo", "--lib"]);
-        if profile_dir.file_name().is_some_and(|p| p == "release") {
-            command.arg("--release");
-        }
-        let output = command.output().expect("cannot run cargo");
-        assert!(
-            output.status.success(),
-            "building the runtime failed:\n{}",
-            String::from_utf8_lossy(&output.stderr)
-        );
-        let stdout = String::from_utf8_lossy(&output.stdout);
-        let korvo = stdout
-            .lines()
-            .filter(|line| {
-                line.contains("\"reason\":\"compiler-artifact\"")
-                    && line.contains("\"name\":\"korvo\",\"src_path\":")
-            })
-            .find_map(|line| {
-                let start = line.find("\"filenames\":[")? + "\"filenames\":[".len();
-                let list = &line[start..start + line[start..].find(']')?];
-                list.split(',')
-                    .map(|q| q.trim_matches('"'))
-                    .find(|f| f.ends_with(".rlib"))
-                    .map(PathBuf::from)
-            })
-            .expect("cargo reported no rlib for korvo");
-        Rustc {
-            deps: profile_dir.join("deps"),
-            target,
-            korvo,
-        }
+fn check(artifacts: &Artifacts, file: &Path, out_dir: &Path, i: usize) -> Outcome {
+    let output = artifacts
+        .rustc(&format!("de_expansion_{i}"), out_dir)
+        .arg(file)
+        .output()
+        .expect("cannot run rustc");
+    if output.status.success() {
+        return Outcome::Compiled;
     }
-
-    fn check(&self, file: &Path, out_dir: &Path, i: usize) -> Outcome {
-        let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
-        let output = Command::new(rustc)
-            .args([
-                "--edition",
-                "2021",
-                "--crate-type",
-                "lib",
-                "--emit",
-                "metadata",
-                "--color",
-                "never",
-            ])
-            .arg("--crate-name")
-            .arg(format!("de_expansion_{i}"))
-            .arg("--out-dir")
-            .arg(out_dir)
-            .arg("-L")
-            .arg(format!("dependency={}", self.deps.display()))
-            .arg("--extern")
-            .arg(format!("korvo={}", self.korvo.display()))
-            .arg(file)
-            .output()
-            .expect("cannot run rustc");
-        if output.status.success() {
-            return Outcome::Compiled;
-        }
-        let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
-        let source = std::fs::read_to_string(file).expect("cannot read the expansion");
-        let item: Vec<&str> = source
-            .lines()
-            .skip(ITEM_LINES[0] - 1)
-            .take(ITEM_LINES.len())
-            .collect();
-        let in_item = |name: &str| item.iter().any(|line| has_word(line, name));
-        let all_items_own = errors(&stderr)
-            .iter()
-            .all(|e| ITEM_LINES.contains(&e.line) || e.unresolved.as_deref().is_some_and(in_item));
-        if all_items_own {
-            Outcome::Unresolved
-        } else {
-            Outcome::Failed(stderr)
-        }
+    let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
+    let source = std::fs::read_to_string(file).expect("cannot read the expansion");
+    let item: Vec<&str> = source
+        .lines()
+        .skip(ITEM_LINES[0] - 1)
+        .take(ITEM_LINES.len())
+        .collect();
+    let in_item = |name: &str| item.iter().any(|line| has_word(line, name));
+    let all_items_own = errors(&stderr)
+        .iter()
+        .all(|e| ITEM_LINES.contains(&e.line) || e.unresolved.as_deref().is_some_and(in_item));
+    if all_items_own {
+        Outcome::Unresolved
+    } else {
+        Outcome::Failed(stderr)
     }
 }
 
