@@ -102,7 +102,12 @@ std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
 bool is_valid_utf8(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
-    if (!decode_utf8(text, pos)) return false;
+    // Token text is almost all ASCII: skip runs of it without decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+    } else if (!decode_utf8(text, pos)) {
+      return false;
+    }
   }
   return true;
 }

@@ -1,6 +1,8 @@
 #include "platform/wire.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -10,17 +12,28 @@
 namespace korvo::platform {
 namespace {
 
+// The small helpers of the record loops are forced inline: at -O2 the compiler
+// keeps them out of line, which costs a third of the transport's time.
+#define KORVO_WIRE_INLINE [[gnu::always_inline]] inline
+
 constexpr std::string_view k_wire_punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
 
-bool is_punct_char(std::string_view text) {
-  return text.size() == 1 && k_wire_punct_chars.find(text[0]) != std::string_view::npos;
+// One lookup per punctuation record instead of a search of the set.
+constexpr std::array<bool, 256> k_wire_punct_table = [] {
+  std::array<bool, 256> table{};
+  for (char c : k_wire_punct_chars) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+KORVO_WIRE_INLINE bool is_punct_char(std::string_view text) {
+  return text.size() == 1 && k_wire_punct_table[static_cast<unsigned char>(text[0])];
 }
 
-bool is_raw(std::string_view text) {
-  return text.size() > 2 && text.substr(0, 2) == "r#";
+KORVO_WIRE_INLINE bool is_raw(std::string_view text) {
+  return text.size() > 2 && text[0] == 'r' && text[1] == '#';
 }
 
-[[noreturn]] void reject(size_t record, const std::string& why) {
+[[noreturn, gnu::cold, gnu::noinline]] void reject(size_t record, const std::string& why) {
   throw InternalError("korvo: malformed token buffer from the compiler: record " +
                       std::to_string(record) + ": " + why);
 }
@@ -42,7 +55,7 @@ class Decoder {
   }
 
  private:
-  void step(const WireRecord& r) {
+  KORVO_WIRE_INLINE void step(const WireRecord& r) {
     switch (static_cast<WireKind>(r.kind)) {
       case WireKind::GroupOpen:
         return open_group(r);
@@ -59,7 +72,7 @@ class Decoder {
     reject(index_, "unknown record kind " + std::to_string(r.kind));
   }
 
-  void open_group(const WireRecord& r) {
+  KORVO_WIRE_INLINE void open_group(const WireRecord& r) {
     if (r.flag > static_cast<uint8_t>(GroupDelimiter::None)) {
       reject(index_, "unknown delimiter " + std::to_string(r.flag));
     }
@@ -79,7 +92,7 @@ class Decoder {
     open_.push_back(std::move(group));
   }
 
-  void close_group(const WireRecord& r) {
+  KORVO_WIRE_INLINE void close_group(const WireRecord& r) {
     if (r.flag != 0 || r.text_len != 0) reject(index_, "group close carries data");
     if (open_.empty()) reject(index_, "group closed but never opened");
     TokenNode group = std::move(open_.back());
@@ -87,7 +100,7 @@ class Decoder {
     current().nodes().push_back(std::move(group));
   }
 
-  void add_ident(const WireRecord& r) {
+  KORVO_WIRE_INLINE void add_ident(const WireRecord& r) {
     bool raw = static_cast<WireKind>(r.kind) == WireKind::RawIdent;
     if (r.flag != 0) reject(index_, "identifier record carries a flag");
     std::string_view t = text(r);
@@ -98,7 +111,7 @@ class Decoder {
     push_leaf(TokenKind::Ident, PunctSpacing::Alone, r, t);
   }
 
-  void add_punct(const WireRecord& r) {
+  KORVO_WIRE_INLINE void add_punct(const WireRecord& r) {
     if (r.flag > static_cast<uint8_t>(PunctSpacing::Joint)) {
       reject(index_, "unknown spacing " + std::to_string(r.flag));
     }
@@ -107,14 +120,17 @@ class Decoder {
     push_leaf(TokenKind::Punct, static_cast<PunctSpacing>(r.flag), r, t);
   }
 
-  void add_literal(const WireRecord& r) {
+  KORVO_WIRE_INLINE void add_literal(const WireRecord& r) {
     if (r.flag != 0) reject(index_, "literal record carries a flag");
     std::string_view t = text(r);
     if (t.empty()) reject(index_, "empty literal");
     push_leaf(TokenKind::Literal, PunctSpacing::Alone, r, t);
   }
 
-  void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r, std::string_view t) {
+  // Flattened: the node's construction and its short text's copy are most of
+  // the decoder's work, and -O2 would call out for each of them.
+  [[gnu::flatten]] void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r,
+                                  std::string_view t) {
     SourceSpan s = span(r.span);
     TokenNode& node = current().nodes().emplace_back();
     node.kind = kind;
@@ -123,7 +139,7 @@ class Decoder {
     node.text.assign(t);
   }
 
-  std::string_view text(const WireRecord& r) const {
+  KORVO_WIRE_INLINE std::string_view text(const WireRecord& r) const {
     if (r.text_start > text_.size() || r.text_len > text_.size() - r.text_start) {
       reject(index_, "text range out of bounds");
     }
@@ -132,14 +148,14 @@ class Decoder {
     if (is_continuation(r.text_start) || is_continuation(r.text_start + r.text_len)) {
       reject(index_, "text range splits a character");
     }
-    return text_.substr(r.text_start, r.text_len);
+    return std::string_view(text_.data() + r.text_start, r.text_len);
   }
 
-  bool is_continuation(size_t pos) const {
+  KORVO_WIRE_INLINE bool is_continuation(size_t pos) const {
     return pos < text_.size() && (static_cast<unsigned char>(text_[pos]) & 0xC0) == 0x80;
   }
 
-  SourceSpan span(uint32_t index) const {
+  KORVO_WIRE_INLINE SourceSpan span(uint32_t index) const {
     if (index >= in_.span_count) {
       reject(index_, "span index " + std::to_string(index) + " out of range (" +
                          std::to_string(in_.span_count) + " spans)");
@@ -147,7 +163,7 @@ class Decoder {
     return SourceSpan{index};
   }
 
-  TokenList& current() { return open_.empty() ? root_ : open_.back().children; }
+  KORVO_WIRE_INLINE TokenList& current() { return open_.empty() ? root_ : open_.back().children; }
 
   const WireTokens& in_;
   std::string_view text_;
@@ -157,7 +173,7 @@ class Decoder {
   std::vector<TokenNode> open_;
 };
 
-[[noreturn]] void refuse(const TokenNode& node, const std::string& why) {
+[[noreturn, gnu::cold, gnu::noinline]] void refuse(const TokenNode& node, const std::string& why) {
   throw InternalError("korvo: cannot hand token `" + to_string(node) +
                       "` back to the compiler: " + why);
 }
@@ -170,9 +186,11 @@ class Encoder {
     // Sized once: the buffers never move while they fill.
     size_t records = 0, text = 0;
     measure(list, records, text);
-    out_.records.reserve(records);
-    out_.text.reserve(text);
+    out_.records.resize(records);
+    out_.text.resize(text);
     encode_list(list, 0);
+    out_.records.resize(next_record_);
+    out_.text.resize(next_text_);
     return std::move(out_);
   }
 
@@ -195,7 +213,7 @@ class Encoder {
     for (const TokenNode& node : list) encode_node(node, depth);
   }
 
-  void encode_node(const TokenNode& node, size_t depth) {
+  KORVO_WIRE_INLINE void encode_node(const TokenNode& node, size_t depth) {
     switch (node.kind) {
       case TokenKind::Group:
         return encode_group(node, depth);
@@ -217,28 +235,35 @@ class Encoder {
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
     auto children = static_cast<uint32_t>(
         std::min<size_t>(node.children.size(), std::numeric_limits<uint32_t>::max()));
-    out_.records.push_back(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
-                                      static_cast<uint8_t>(node.delimiter), 0,
-                                      span(node, node.span), span(node, node.span_open),
-                                      span(node, node.span_close), children, 0});
+    add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
+                          static_cast<uint8_t>(node.delimiter), 0, span(node, node.span),
+                          span(node, node.span_open), span(node, node.span_close), children, 0});
     encode_list(node.children, depth + 1);
-    out_.records.push_back(
-        WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
+    add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
   }
 
-  void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {
+  KORVO_WIRE_INLINE void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {
     constexpr size_t limit = std::numeric_limits<uint32_t>::max();
-    if (out_.text.size() > limit || node.text.size() > limit - out_.text.size()) {
+    size_t length = node.text.size();
+    if (next_text_ > limit || length > limit - next_text_) {
       refuse(node, "token text exceeds the buffer limit");
     }
     uint32_t s = span(node, node.span);
-    out_.records.push_back(WireRecord{static_cast<uint8_t>(kind), flag, 0, s, s, s,
-                                      static_cast<uint32_t>(out_.text.size()),
-                                      static_cast<uint32_t>(node.text.size())});
-    out_.text += node.text;
+    add_record(WireRecord{static_cast<uint8_t>(kind), flag, 0, s, s, s,
+                          static_cast<uint32_t>(next_text_), static_cast<uint32_t>(length)});
+    if (length > out_.text.size() - next_text_) out_.text.resize(next_text_ + length);
+    std::memcpy(out_.text.data() + next_text_, node.text.data(), length);
+    next_text_ += length;
   }
 
-  uint32_t span(const TokenNode& node, SourceSpan s) const {
+  // The buffers were sized by measure(); they only grow should it ever
+  // undercount.
+  KORVO_WIRE_INLINE void add_record(const WireRecord& record) {
+    if (next_record_ == out_.records.size()) out_.records.emplace_back();
+    out_.records[next_record_++] = record;
+  }
+
+  KORVO_WIRE_INLINE uint32_t span(const TokenNode& node, SourceSpan s) const {
     if (s.index >= span_count_) {
       refuse(node, "span index " + std::to_string(s.index) + " out of range (" +
                        std::to_string(span_count_) + " spans)");
@@ -248,7 +273,11 @@ class Encoder {
 
   uint32_t span_count_;
   WireBuffer out_;
+  size_t next_record_ = 0;
+  size_t next_text_ = 0;
 };
+
+#undef KORVO_WIRE_INLINE
 
 }  // namespace
 
