@@ -17,8 +17,8 @@ items. Derives of korvo_bench_echo that stop at each step split korvo's time
 into phases: invoking a derive at all (`noop`), the shim reading its input
 (`read`), the C++ decode + expand + encode (`core`), the shim rebuilding the
 reply as compiler tokens (`rebuild`) and the compiler handling them (`korvo`).
-Each derive measured (Serialize, Deserialize) gets its own set of crates; the
-Deserialize set uses the corpus shapes that both derives accept.
+Each derive measured (Serialize, Deserialize) gets its own set of crates of
+the same mix.
 
 Dependencies are built once; each timed run touches the crate's lib.rs and
 times `cargo build --offline` of that crate alone (non-incremental, so each
@@ -76,9 +76,16 @@ impl Interval {
 }
 """
 
-# Shapes the Deserialize derive accepts as they are written (no borrowed
-# field, no getters, no Serialize-only bound).
-DE_MIX = [shape for shape in MIX if shape not in ("generic_struct", "remote_struct")]
+
+# What the Deserialize crates add after each remote definition: the remote
+# type is built from its definition, whose fields the getters mirror.
+REMOTE_FROM = """
+impl From<IntervalDef{i}> for Interval {{
+    fn from(def: IntervalDef{i}) -> Self {{
+        Interval {{ start: def.start, end: def.end, label: def.label }}
+    }}
+}}
+"""
 
 ECHO = "korvo_bench_echo"
 # Per derive: the mix, and per mode the derive macro in scope under the
@@ -98,7 +105,7 @@ SUITES = {
     },
     "deserialize": {
         "name": "Deserialize",
-        "mix": DE_MIX,
+        "mix": MIX,
         "macros": {
             "noop": f"{ECHO}::Noop",
             "read": f"{ECHO}::Read",
@@ -144,6 +151,9 @@ def crate_source(suite, mode, n, corpus):
         lines = text.splitlines(keepends=True)
         at = next(k for k, line in enumerate(lines) if not line.lstrip().startswith("///"))
         out.append("\n" + "".join(lines[:at]) + derive + "".join(lines[at:]))
+        if suite == "deserialize" and mix[i % len(mix)] == "remote_struct":
+            # A remote definition read through getters hands its value over by `From`.
+            out.append(REMOTE_FROM.format(i=i))
     return "".join(out)
 
 

@@ -1,5 +1,8 @@
 /// One page of a paginated listing.
-#[korvo(bound = "T: korvo::Serialize, K: korvo::Serialize + Ord")]
+#[korvo(bound(
+    serialize = "T: korvo::Serialize, K: korvo::Serialize + Ord",
+    deserialize = "T: korvo::Deserialize<'de>, K: korvo::Deserialize<'de> + Ord"
+))]
 pub struct Page<'a, T: Clone + 'a, K, const N: usize>
 where
     K: Ord,
