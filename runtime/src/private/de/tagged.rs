@@ -200,26 +200,28 @@ impl<'de> Visitor<'de> for TagOrContentFieldVisitor {
     }
 
     fn visit_str<E: Error>(self, v: &str) -> Result<Self::Value, E> {
-        if v == self.tag {
-            Ok(TagOrContentField::Tag)
-        } else if v == self.content {
-            Ok(TagOrContentField::Content)
-        } else {
-            Err(E::custom(format_args!(
+        tag_or_content(self.tag, self.content, v.as_bytes()).ok_or_else(|| {
+            E::custom(format_args!(
                 "unknown field `{}`, expected `{}` or `{}`",
                 v, self.tag, self.content
-            )))
-        }
+            ))
+        })
     }
 
     fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Self::Value, E> {
-        if v == self.tag.as_bytes() {
-            Ok(TagOrContentField::Tag)
-        } else if v == self.content.as_bytes() {
-            Ok(TagOrContentField::Content)
-        } else {
-            Err(E::invalid_value(Unexpected::Bytes(v), &self))
-        }
+        tag_or_content(self.tag, self.content, v)
+            .ok_or_else(|| E::invalid_value(Unexpected::Bytes(v), &self))
+    }
+}
+
+/// Which of the two keys `key` is, if either.
+fn tag_or_content(tag: &str, content: &str, key: &[u8]) -> Option<TagOrContentField> {
+    if key == tag.as_bytes() {
+        Some(TagOrContentField::Tag)
+    } else if key == content.as_bytes() {
+        Some(TagOrContentField::Content)
+    } else {
+        None
     }
 }
 
@@ -273,12 +275,10 @@ impl<'de> Visitor<'de> for TagContentOtherFieldVisitor {
     }
 
     fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Self::Value, E> {
-        Ok(if v == self.tag.as_bytes() {
-            TagContentOtherField::Tag
-        } else if v == self.content.as_bytes() {
-            TagContentOtherField::Content
-        } else {
-            TagContentOtherField::Other
+        Ok(match tag_or_content(self.tag, self.content, v) {
+            Some(TagOrContentField::Tag) => TagContentOtherField::Tag,
+            Some(TagOrContentField::Content) => TagContentOtherField::Content,
+            None => TagContentOtherField::Other,
         })
     }
 
