@@ -1,23 +1,10 @@
 //! The wording of the provided `de::Error` constructors, which formats get
 //! for free by implementing only `custom`.
 
+mod support;
+
 use korvo::de::{Error, Unexpected};
-use std::fmt::{self, Display};
-
-#[derive(Debug)]
-struct Message(String);
-
-impl Display for Message {
-    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        formatter.write_str(&self.0)
-    }
-}
-
-impl Error for Message {
-    fn custom<T: Display>(msg: T) -> Self {
-        Message(msg.to_string())
-    }
-}
+use support::Message;
 
 #[test]
 fn provided_constructors_name_what_went_wrong() {

@@ -2,27 +2,15 @@
 //! numbers and the transient string and bytes receives every narrower,
 //! borrowed and owned form through them; anything else is `invalid_type`.
 
+mod support;
+
 use korvo::de::value::{
     BorrowedBytesDeserializer, BorrowedStrDeserializer, ByteBufDeserializer, StringDeserializer,
 };
 use korvo::de::{Error, IntoDeserializer, Visitor};
 use korvo::Deserializer;
-use std::fmt::{self, Display};
-
-#[derive(Debug, PartialEq)]
-struct Message(String);
-
-impl Display for Message {
-    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        formatter.write_str(&self.0)
-    }
-}
-
-impl Error for Message {
-    fn custom<T: Display>(msg: T) -> Self {
-        Message(msg.to_string())
-    }
-}
+use std::fmt;
+use support::Message;
 
 /// Says which method received the value.
 struct Wide;
