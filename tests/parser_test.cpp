@@ -34,6 +34,10 @@ const char* const k_corpus[] = {
     "#[repr(u8)] enum D { A = 1, B = 1 << 3, C = -1, E = (2 + 3) * 4, F = X as u8 }",
     "union U { a: u32, b: f32 }",
     "union Wrap<T: Copy> where T: Clone { t: T }",
+    // An empty where clause prints as written.
+    "union U<T: Copy> where { a: u32, b: T }",
+    "struct Tu(u8) where;",
+    "enum Ew where {}",
     // Raw identifiers and doc comments.
     "struct r#type { r#match: u8, r#fn: r#type }",
     "/// A documented struct.\n/** Block doc. */\npub struct Doc {\n  /// The field.\n  pub f: "

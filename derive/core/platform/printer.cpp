@@ -353,6 +353,20 @@ void print(TokenList& out, const VariantSyntax& node) {
   print_opt(out, node.discriminant);
 }
 
+namespace {
+
+// The item prints as written, so an empty `where` stays; generated code
+// prints a clause only once it has predicates.
+void print_item_where(TokenList& out, const std::optional<WhereClauseSyntax>& clause) {
+  if (clause && clause->predicates.empty()) {
+    out.push_back(clause->where_kw);
+    return;
+  }
+  print_opt(out, clause);
+}
+
+}  // namespace
+
 void print(TokenList& out, const ItemSyntax& node) {
   print(out, node.attrs);
   print(out, node.vis);
@@ -361,15 +375,15 @@ void print(TokenList& out, const ItemSyntax& node) {
   print(out, node.generics);
   const ItemBodySyntax& body = node.body;
   if (body.kind == ItemBodySyntax::Kind::Enum) {
-    print_opt(out, node.generics.where_clause);
+    print_item_where(out, node.generics.where_clause);
     out.push_back(wrap(body.brace, body.variants));
     return;
   }
   if (node.where_after_fields) {
     print(out, body.fields);
-    print_opt(out, node.generics.where_clause);
+    print_item_where(out, node.generics.where_clause);
   } else {
-    print_opt(out, node.generics.where_clause);
+    print_item_where(out, node.generics.where_clause);
     print(out, body.fields);
   }
   print_opt(out, body.semi);
