@@ -243,7 +243,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void print_table(size_t d) const {
     const std::string derive = k_derives[d].name;
     std::printf(
-        "\n%s: per item, CPU ns, fastest repetition (ratios: entry point / floor; target <= 1.5)\n",
+        "\n%s: per item, CPU ns, fastest repetition (ratios: entry point / floor; target <= 1.3)\n",
         derive.c_str());
     std::printf("%-15s %6s %7s %10s %10s %10s %10s %8s %8s %9s  %s\n", "item", "in_tok", "out_tok",
                 "entry", "expand", "floor_lex", "floor_wire", "/lex", "/wire", "ns/outtok", "note");
