@@ -205,9 +205,12 @@ mod korvo_core_build {
                 .map(|s| s.to_string_lossy().to_lowercase());
             let msvc_style = matches!(stem.as_deref(), Some("cl" | "clang-cl"));
 
-            // Optimised at every opt-level: 3 asks for -O3, `s` and `z` for
-            // size. Debug info is left to CXXFLAGS: it would make the core
-            // twenty times larger and twice as slow to build in debug profiles.
+            // Optimised at every opt-level. Opt-levels 0 and 1 take -O1: it
+            // compiles in half the time of -O2, and the core's share of a
+            // crate's expansion time makes its slower code cost under 1%
+            // there. 2 and 3 ask for -O2 and -O3, `s` and `z` for size. Debug
+            // info is left to CXXFLAGS: it would make the core twenty times
+            // larger and twice as slow to build in debug profiles.
             let opt = cargo_var("OPT_LEVEL").or_else(|| {
                 cargo_var("PROFILE").map(|p| if p == "release" { "3" } else { "0" }.to_string())
             });
@@ -236,8 +239,9 @@ mod korvo_core_build {
                 }
                 add(&[match opt.as_deref() {
                     Some("3") => "-O3",
+                    Some("2") => "-O2",
                     Some("s" | "z") => "-Os",
-                    _ => "-O2",
+                    _ => "-O1",
                 }]);
             }
             flags.extend(lookup("CXXFLAGS").map(|f| words(&f)).unwrap_or_default());

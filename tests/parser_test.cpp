@@ -260,6 +260,28 @@ TEST(ParserStructure, InvisibleGroupsAreStructured) {
   EXPECT_NE(group->elem->as<TypePathSyntax>(), nullptr);
 }
 
+// A node assigned from one of its own children: `&'a mut Vec<u8>` becomes
+// `Vec<u8>`, by copy and by move, and prints as that child did.
+TEST(ParserStructure, NodeTakesTheValueOfItsOwnChild) {
+  for (bool by_move : {false, true}) {
+    SCOPED_TRACE(by_move ? "move" : "copy");
+    auto ty = parse_type(lex_distinct("&'a mut Vec<u8>"));
+    ASSERT_TRUE(ty.ok()) << first_error(ty.error());
+    TypeSyntax node = *ty;
+    auto* reference = node.as<TypeReferenceSyntax>();
+    ASSERT_NE(reference, nullptr);
+    TokenList child = to_tokens(*reference->elem);
+    if (by_move) {
+      node = std::move(*reference->elem);
+    } else {
+      node = *reference->elem;
+    }
+    ASSERT_NE(node.as<TypePathSyntax>(), nullptr);
+    EXPECT_TRUE(to_tokens(node) == child);
+    EXPECT_TRUE(same_spans(to_tokens(node), child));
+  }
+}
+
 // The variant each type form parses into, by its index in TypeSyntax.
 TEST(ParserStructure, EveryTypeFormHasItsNode) {
   struct Case {

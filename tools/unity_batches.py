@@ -3,11 +3,14 @@
 
 Times every source of the core alone and its #include lines alone, at the
 optimisation the builds use; the difference is what the file adds to a unity
-batch (the headers are parsed once per batch). Sources are then dealt, costliest
-first, to the batch with the least cost so far, and each directory fallback
-joins the cheapest batch. Run it when the sources have changed much:
+batch (the headers are parsed once per batch). The sources, in path order, are
+then cut into runs of neighbours whose largest total cost is the least possible:
+neighbours share headers and template instantiations, which a batch compiles
+once, so runs cost less than the same files dealt across batches. Each
+directory fallback joins the batch that holds that directory's last source. Run
+it when the sources have changed much:
 
-    tools/unity_batches.py [--batches 8] [--cxx g++] [--jobs 6] [--write]
+    tools/unity_batches.py [--batches 8] [--cxx g++] [--opt=-O1] [--jobs 6] [--write]
 """
 import argparse
 import concurrent.futures
@@ -58,11 +61,38 @@ def cost(cxx, opt, rel, scratch):
     return max(whole - headers, 0.05)
 
 
+def partition(files, costs, count):
+    """Cuts `files` (in order) into at most `count` runs, minimising the
+    costliest run."""
+    prefix = [0.0]
+    for f in files:
+        prefix.append(prefix[-1] + costs[f])
+    n = len(files)
+    count = max(1, min(count, n))
+    # best[k][i]: the least costliest run when the first i files form k runs.
+    inf = float("inf")
+    best = [[inf] * (n + 1) for _ in range(count + 1)]
+    cut = [[0] * (n + 1) for _ in range(count + 1)]
+    best[0][0] = 0.0
+    for k in range(1, count + 1):
+        for i in range(1, n + 1):
+            for j in range(k - 1, i):
+                worst = max(best[k - 1][j], prefix[i] - prefix[j])
+                if worst < best[k][i]:
+                    best[k][i], cut[k][i] = worst, j
+    runs, i = [], n
+    for k in range(count, 0, -1):
+        j = cut[k][i]
+        runs.append(files[j:i])
+        i = j
+    return [run for run in reversed(runs) if run]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--batches", type=int, default=8)
     ap.add_argument("--cxx", default="g++")
-    ap.add_argument("--opt", default="-O2")
+    ap.add_argument("--opt", default="-O1")
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--write", action="store_true", help="rewrite unity_batches.txt")
     args = ap.parse_args()
@@ -72,13 +102,10 @@ def main():
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         costs = dict(zip(files, pool.map(lambda f: cost(args.cxx, args.opt, f, scratch), files)))
 
-    batches = [[0.0, []] for _ in range(args.batches)]
-    for rel in sorted(files, key=lambda f: (-costs[f], f)):
-        lightest = min(batches, key=lambda b: b[0])
-        lightest[0] += costs[rel]
-        lightest[1].append(rel)
+    batches = [[sum(costs[f] for f in run), run] for run in partition(files, costs, args.batches)]
     for fallback in FALLBACKS:
-        min(batches, key=lambda b: b[0])[1].append(fallback)
+        holder = [b for b in batches if any(f.startswith(fallback) for f in b[1])][-1]
+        holder[1].append(fallback)
 
     lines = []
     for total, members in sorted(batches, key=lambda b: -b[0]):
