@@ -1,7 +1,8 @@
-// An owning pointer with value semantics, for recursive syntax nodes.
+// An owning pointer with value semantics, for recursive syntax nodes. It owns
+// its node by hand: every file includes this header, and <memory> would add a
+// fifth to each one's compile time.
 #pragma once
 
-#include <memory>
 #include <utility>
 
 #include "platform/internal_error.hpp"
@@ -12,14 +13,22 @@ template <class T>
 class Box {
  public:
   Box() = default;
-  Box(T value) : p_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
+  Box(T value) : p_(new T(std::move(value))) {}
+  Box(const Box& other) : p_(other.p_ ? new T(*other.p_) : nullptr) {}
+  Box(Box&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  // The new value is made first, so a box may take the value of a node it
+  // owns itself.
   Box& operator=(const Box& other) {
-    if (this != &other) p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+    Box copy(other);
+    std::swap(p_, copy.p_);
     return *this;
   }
-  Box& operator=(Box&&) noexcept = default;
+  Box& operator=(Box&& other) noexcept {
+    Box taken(std::move(other));
+    std::swap(p_, taken.p_);
+    return *this;
+  }
+  ~Box() { delete p_; }
 
   bool has_value() const { return p_ != nullptr; }
   T& operator*() { return get(); }
@@ -32,7 +41,7 @@ class Box {
     internal_assert(p_ != nullptr, "empty syntax box");
     return *p_;
   }
-  std::unique_ptr<T> p_;
+  T* p_ = nullptr;
 };
 
 }  // namespace korvo::platform

@@ -14,7 +14,7 @@ bool is_reserved_word(std::string_view text) {
 }
 
 ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos)
-    : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(std::make_shared<ParseBudget>()) {}
+    : tokens_(&tokens), pos_(pos), end_span_(end_span) {}
 
 ParseCursor ParseCursor::enter(const TokenNode& group) const {
   internal_assert(group.is_group(), "parse cursor: entering a token that is not a group");

@@ -7,9 +7,9 @@
 // chose for the top level (the call site, a string literal's span).
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/separated_list.hpp"
 #include "platform/syntax.hpp"
@@ -35,6 +35,31 @@ inline constexpr size_t k_max_chain_tree_depth = k_max_tree_depth - k_max_nestin
 struct ParseBudget {
   size_t nesting = 0;
   size_t tree = 0;
+};
+
+// One budget per parse, shared by every cursor of it. Counted by hand: every
+// parsing file includes this header, and <memory> would add a fifth to each
+// one's compile time.
+class SharedBudget {
+ public:
+  SharedBudget() : p_(new Counted{}) {}
+  SharedBudget(const SharedBudget& other) noexcept : p_(other.p_) { ++p_->owners; }
+  SharedBudget& operator=(const SharedBudget& other) noexcept {
+    SharedBudget copy(other);
+    std::swap(p_, copy.p_);
+    return *this;
+  }
+  ~SharedBudget() {
+    if (--p_->owners == 0) delete p_;
+  }
+  ParseBudget* get() const { return &p_->budget; }
+
+ private:
+  struct Counted {
+    ParseBudget budget;
+    size_t owners = 1;
+  };
+  Counted* p_;
 };
 
 class ParseCursor {
@@ -128,7 +153,7 @@ class ParseCursor {
   const TokenList* tokens_;
   size_t pos_;
   SourceSpan end_span_;
-  std::shared_ptr<ParseBudget> budget_;
+  SharedBudget budget_;
 };
 
 // Span that stands for `token` in a message: a group by its opening delimiter.

@@ -40,7 +40,7 @@ Result<PathSyntax> parse_item_path(ParseCursor& c) {
 
 // One routine call per item; `close` is the list's closing delimiter.
 Status walk_list(const TokenList& tokens, SourceSpan close,
-                 const std::function<Status(MetaItemCursor&)>& routine) {
+                 FunctionRef<Status(MetaItemCursor&)> routine) {
   ParseCursor c(tokens, close);
   for (;;) {
     KORVO_TRY(PathSyntax path, parse_item_path(c));
@@ -89,7 +89,7 @@ Result<ExprSyntax> MetaItemCursor::parse_value() {
   return value;
 }
 
-Status MetaItemCursor::parse_nested(const std::function<Status(MetaItemCursor&)>& routine) {
+Status MetaItemCursor::parse_nested(FunctionRef<Status(MetaItemCursor&)> routine) {
   if (!peek_paren()) return error_at_next("expected parentheses");
   const TokenNode& group = tokens_[pos_];
   KORVO_CHECK(walk_list(group.children, group.span_close, routine));
@@ -108,8 +108,7 @@ SyntaxError MetaItemCursor::error_at_next(const std::string& message) const {
   return SyntaxError(token_span(*t), message);
 }
 
-Status parse_meta_list(const AttributeSyntax& attr,
-                       const std::function<Status(MetaItemCursor&)>& routine) {
+Status parse_meta_list(const AttributeSyntax& attr, FunctionRef<Status(MetaItemCursor&)> routine) {
   std::string name = to_string(to_tokens(attr.path));
   if (const auto* nv = attr.name_value()) {
     return SyntaxError(nv->eq.span, "expected parentheses: #[" + name + "(...)]");

@@ -5,10 +5,10 @@
 // input yields a located error rather than exhausting the stack.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <vector>
 
+#include "platform/function_ref.hpp"
 #include "platform/syntax.hpp"
 #include "platform/syntax_error.hpp"
 
@@ -49,7 +49,7 @@ class MetaItemCursor {
   // Expects `=` ("expected `=`" otherwise) and parses one expression after it.
   Result<ExprSyntax> parse_value();
   // Walks a parenthesised nested list with the same walker.
-  Status parse_nested(const std::function<Status(MetaItemCursor&)>& routine);
+  Status parse_nested(FunctionRef<Status(MetaItemCursor&)> routine);
   // Error spanning from the first identifier of the path to the last token read.
   SyntaxError error(std::string message) const;
   // Error at the next token (a group by its opening delimiter), or at the
@@ -73,7 +73,6 @@ class MetaItemCursor {
 // Runs `routine` once per item of the attribute's delimited list, with the
 // walker's messages for malformed lists (`#[korvo]`, `#[korvo = ..]`, missing
 // comma, bad item path). Stops at the first error the routine returns.
-Status parse_meta_list(const AttributeSyntax& attr,
-                       const std::function<Status(MetaItemCursor&)>& routine);
+Status parse_meta_list(const AttributeSyntax& attr, FunctionRef<Status(MetaItemCursor&)> routine);
 
 }  // namespace korvo::platform

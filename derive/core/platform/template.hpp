@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,14 +76,16 @@ class TokenTemplate {
 
   TokenTemplate(TokenTemplate&&) noexcept;
   TokenTemplate& operator=(TokenTemplate&&) noexcept;
+  TokenTemplate(const TokenTemplate&) = delete;
+  TokenTemplate& operator=(const TokenTemplate&) = delete;
   ~TokenTemplate();
 
   // The hole names in order of first appearance.
   const std::vector<std::string>& hole_names() const;
 
  private:
-  struct Program;  // the compiled instructions; see template.cpp
-  std::unique_ptr<const Program> program_;
+  struct Program;           // the compiled instructions; see template.cpp
+  const Program* program_;  // owned; null once moved from
 };
 
 // Identifier from a pattern with one `{}` and a number:

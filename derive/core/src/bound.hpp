@@ -4,10 +4,10 @@
 // operation returns a changed copy.
 #pragma once
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "platform/function_ref.hpp"
 #include "platform/syntax.hpp"
 #include "src/internals/ast.hpp"
 #include "src/internals/attr.hpp"
@@ -21,13 +21,13 @@ using platform::WherePredicateSyntax;
 
 // The predicates a field's or a variant's `bound` gives for one side, or null.
 using FieldPredicates =
-    std::function<const internals::attr::WherePredicates*(const internals::attr::Field&)>;
+    platform::FunctionRef<const internals::attr::WherePredicates*(const internals::attr::Field&)>;
 using VariantPredicates =
-    std::function<const internals::attr::WherePredicates*(const internals::attr::Variant&)>;
+    platform::FunctionRef<const internals::attr::WherePredicates*(const internals::attr::Variant&)>;
 // Whether a field's type takes part in inference; the variant is null for a
 // struct's own fields.
 using FieldFilter =
-    std::function<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
+    platform::FunctionRef<bool(const internals::attr::Field&, const internals::attr::Variant*)>;
 
 // Type and const parameters lose their defaults: the generics are printed in
 // full for wrapper structs, where a default may not precede a parameter

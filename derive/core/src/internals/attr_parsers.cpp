@@ -199,9 +199,8 @@ get_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta) {
 
 Result<std::pair<std::optional<WherePredicates>, std::optional<WherePredicates>>>
 get_where_predicates(const ctxt::Ctxt& cx, MetaItemCursor& meta) {
-  SideParser<WherePredicates> f =
-      [](const ctxt::Ctxt& c, symbol::Symbol a, symbol::Symbol m,
-         MetaItemCursor& item) -> Result<std::optional<WherePredicates>> {
+  auto f = [](const ctxt::Ctxt& c, symbol::Symbol a, symbol::Symbol m,
+              MetaItemCursor& item) -> Result<std::optional<WherePredicates>> {
     auto v = parse_lit_into_where(c, a, m, item);
     if (!v.ok()) return std::move(v).error();
     return std::optional<WherePredicates>(std::move(v).value());
@@ -223,7 +222,7 @@ std::string path_text(const platform::PathSyntax& path) {
 }
 
 void read_korvo_attribute(const ctxt::Ctxt& cx, const platform::AttributeSyntax& attr,
-                          const std::function<Status(MetaItemCursor&)>& routine) {
+                          platform::FunctionRef<Status(MetaItemCursor&)> routine) {
   if (attr.path != sym::KORVO) return;
   if (const auto* list = attr.list(); list && list->group.children.empty()) return;
   Status st = platform::parse_meta_list(attr, routine);

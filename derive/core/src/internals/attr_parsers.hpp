@@ -5,12 +5,12 @@
 // the rest of that one attribute list.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/function_ref.hpp"
 #include "platform/parser.hpp"
 #include "platform/syntax.hpp"
 #include "platform/syntax_error.hpp"
@@ -52,8 +52,8 @@ struct SerAndDe {
 };
 
 template <class T>
-using SideParser = std::function<Result<std::optional<T>>(const ctxt::Ctxt&, symbol::Symbol,
-                                                          symbol::Symbol, MetaItemCursor&)>;
+using SideParser = platform::FunctionRef<Result<std::optional<T>>(const ctxt::Ctxt&, symbol::Symbol,
+                                                                  symbol::Symbol, MetaItemCursor&)>;
 
 // `key = v`, or `key(serialize = v, deserialize = v)` with either side or both.
 template <class T>
@@ -77,7 +77,7 @@ std::string path_text(const platform::PathSyntax& path);
 // Runs `routine` over one `korvo` attribute's items and records an ending
 // error; other attributes and `#[korvo()]` are passed over.
 void read_korvo_attribute(const ctxt::Ctxt& cx, const platform::AttributeSyntax& attr,
-                          const std::function<platform::Status(MetaItemCursor&)>& routine);
+                          platform::FunctionRef<platform::Status(MetaItemCursor&)> routine);
 
 // ---- Key readers shared by the container, variant and field readers -------------
 // Each reads one key's value at `meta` and stores it with the key as occurrence.

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/function_ref.hpp"
 #include "platform/syntax.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ast.hpp"
@@ -40,7 +40,7 @@ std::vector<platform::TokenList> serialize_struct_visitor(const Fields& fields,
 
 // `«init» + «term» ...` over the fields that are not `skip_serializing`;
 // `arg(field, position)` is what a conditional term passes to its predicate.
-using LenArg = std::function<platform::TokenList(const internals::ast::Field&, uint32_t)>;
+using LenArg = platform::FunctionRef<platform::TokenList(const internals::ast::Field&, uint32_t)>;
 platform::TokenList serialize_len(platform::TokenList init, const Fields& fields,
                                   const LenArg& arg);
 
