@@ -7,10 +7,13 @@ batch (the headers are parsed once per batch). The sources, in path order, are
 then cut into runs of neighbours whose largest total cost is the least possible:
 neighbours share headers and template instantiations, which a batch compiles
 once, so runs cost less than the same files dealt across batches. Each
-directory fallback joins the batch that holds that directory's last source. Run
-it when the sources have changed much:
+directory fallback joins the batch that holds that directory's last source.
+The batches so cut are then compiled, and each file's cost is scaled by its
+batch's measured time over its estimate before cutting again (`--refine`
+rounds): what neighbours share is seen only in a whole batch. Run it when the
+sources have changed much, with as many jobs as batches:
 
-    tools/unity_batches.py [--batches 8] [--cxx g++] [--opt=-O1] [--jobs 6] [--write]
+    tools/unity_batches.py [--batches 8] [--cxx g++] [--opt=-O1] [--jobs 8] [--refine 2] [--write]
 """
 import argparse
 import concurrent.futures
@@ -93,7 +96,8 @@ def main():
     ap.add_argument("--batches", type=int, default=8)
     ap.add_argument("--cxx", default="g++")
     ap.add_argument("--opt", default="-O1")
-    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--refine", type=int, default=2)
     ap.add_argument("--write", action="store_true", help="rewrite unity_batches.txt")
     args = ap.parse_args()
 
@@ -101,8 +105,19 @@ def main():
     with tempfile.TemporaryDirectory() as scratch, \
             concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         costs = dict(zip(files, pool.map(lambda f: cost(args.cxx, args.opt, f, scratch), files)))
+        runs = partition(files, costs, args.batches)
+        for round_ in range(args.refine):
+            texts = ["".join(f'#include "{rel}"\n' for rel in run) for run in runs]
+            measured = list(pool.map(lambda t: seconds(args.cxx, args.opt, t, scratch), texts))
+            print(f"round {round_ + 1}: batches took " +
+                  " ".join(f"{m:.1f}" for m in measured) + " s")
+            for run, took in zip(runs, measured):
+                estimate = sum(costs[f] for f in run)
+                for rel in run:
+                    costs[rel] *= took / estimate
+            runs = partition(files, costs, args.batches)
 
-    batches = [[sum(costs[f] for f in run), run] for run in partition(files, costs, args.batches)]
+    batches = [[sum(costs[f] for f in run), run] for run in runs]
     for fallback in FALLBACKS:
         holder = [b for b in batches if any(f.startswith(fallback) for f in b[1])][-1]
         holder[1].append(fallback)
