@@ -10,10 +10,9 @@ namespace korvo::platform::grammar {
 
 namespace {
 
+// Constructed, not assigned (see make_type).
 ExprSyntax make_expr(auto node) {
-  ExprSyntax e;
-  e.expr = std::move(node);
-  return e;
+  return ExprSyntax(std::move(node));
 }
 
 ExprSyntax opaque(const ParseCursor& c, size_t start) {

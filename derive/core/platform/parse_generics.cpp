@@ -51,33 +51,31 @@ Result<ConstParamSyntax> parse_const_param(ParseCursor& c) {
 
 Result<GenericParamSyntax> parse_generic_param(ParseCursor& c) {
   KORVO_TRY(std::vector<AttributeSyntax> attrs, parse_outer_attrs(c));
-  GenericParamSyntax param;
+  // Nodes are constructed from their alternative rather than assigned one:
+  // assignment would also compile the destruction of every other alternative.
   if (c.peek_lifetime()) {
     KORVO_TRY(LifetimeParamSyntax p, parse_lifetime_param(c));
     p.attrs = std::move(attrs);
-    param.param = std::move(p);
-  } else if (c.peek_ident("const")) {
+    return GenericParamSyntax(std::move(p));
+  }
+  if (c.peek_ident("const")) {
     KORVO_TRY(ConstParamSyntax p, parse_const_param(c));
     p.attrs = std::move(attrs);
-    param.param = std::move(p);
-  } else {
-    KORVO_TRY(TypeParamSyntax p, parse_type_param(c));
-    p.attrs = std::move(attrs);
-    param.param = std::move(p);
+    return GenericParamSyntax(std::move(p));
   }
-  return param;
+  KORVO_TRY(TypeParamSyntax p, parse_type_param(c));
+  p.attrs = std::move(attrs);
+  return GenericParamSyntax(std::move(p));
 }
 
 // (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c
 Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
-  WherePredicateSyntax pred;
   if (c.peek_lifetime() && c.peek_punct(':', c.lifetime_width())) {
     PredicateLifetimeSyntax p;
     KORVO_TRY(p.lifetime, c.parse_lifetime());
     p.colon = c.next();
     KORVO_TRY(p.bounds, parse_lifetime_bounds(c));
-    pred.predicate = std::move(p);
-    return pred;
+    return WherePredicateSyntax(std::move(p));
   }
   PredicateTypeSyntax p;
   if (c.peek_ident("for")) {
@@ -87,8 +85,7 @@ Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
   if (!peek_single_colon(c)) return c.error_expected("`:`");
   p.colon = c.next();
   KORVO_TRY(p.bounds, parse_bounds(c));
-  pred.predicate = std::move(p);
-  return pred;
+  return WherePredicateSyntax(std::move(p));
 }
 
 bool ends_where_clause(const ParseCursor& c) {
@@ -187,27 +184,27 @@ bool begins_bound(const ParseCursor& c) {
 Result<BoundSyntax> parse_bound(ParseCursor& c) {
   ParseCursor::DepthGuard guard(c);
   if (guard.exceeded()) return c.too_deep();
-  BoundSyntax bound;
   if (c.peek_lifetime()) {
     KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-    bound.bound = std::move(lt);
-  } else if (c.peek_group(GroupDelimiter::None)) {  // a `$bound` fragment, kept as is
-    bound.bound = TokenList{c.next()};
-  } else if (c.peek_ident("use") && c.peek_punct('<', 1)) {
+    return BoundSyntax(std::move(lt));
+  }
+  if (c.peek_group(GroupDelimiter::None)) {  // a `$bound` fragment, kept as is
+    return BoundSyntax(TokenList{c.next()});
+  }
+  if (c.peek_ident("use") && c.peek_punct('<', 1)) {
     KORVO_TRY(TokenList tokens, parse_use_bound(c));
-    bound.bound = std::move(tokens);
-  } else if (c.peek_group(GroupDelimiter::Parenthesis)) {
+    return BoundSyntax(std::move(tokens));
+  }
+  if (c.peek_group(GroupDelimiter::Parenthesis)) {
     const TokenNode& group = c.next();
     ParseCursor inner = c.enter(group);
     KORVO_TRY(TraitBoundSyntax trait, parse_all(inner, parse_trait_bound));
     trait.paren = Delim::of(group);
-    bound.bound = std::move(trait);
-  } else {
-    if (!begins_bound(c)) return c.error_expected("a bound");
-    KORVO_TRY(TraitBoundSyntax trait, parse_trait_bound(c));
-    bound.bound = std::move(trait);
+    return BoundSyntax(std::move(trait));
   }
-  return bound;
+  if (!begins_bound(c)) return c.error_expected("a bound");
+  KORVO_TRY(TraitBoundSyntax trait, parse_trait_bound(c));
+  return BoundSyntax(std::move(trait));
 }
 
 Result<SeparatedList<BoundSyntax>> parse_bounds(ParseCursor& c, bool allow_plus) {

@@ -13,24 +13,20 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
 // `Item = T`, `N = 3`, `Item: Bound` (the identifier and its generics read).
 [[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc_arg(
     ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
-  GenericArgumentSyntax arg;
   if (c.peek_punct('=')) {
     TokenNode eq = c.next();
     if (begins_const_arg(c) && !c.peek_any_ident()) {
       AssocConstSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
       KORVO_TRY(a.value, parse_const_arg(c));
-      arg.arg = std::move(a);
-    } else {
-      AssocTypeSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
-      KORVO_TRY(a.ty, parse_type(c));
-      arg.arg = std::move(a);
+      return GenericArgumentSyntax(std::move(a));
     }
-    return arg;
+    AssocTypeSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
+    KORVO_TRY(a.ty, parse_type(c));
+    return GenericArgumentSyntax(std::move(a));
   }
   ConstraintSyntax a{std::move(ident), std::move(generics), c.next(), {}};
   KORVO_TRY(a.bounds, parse_bounds(c));
-  arg.arg = std::move(a);
-  return arg;
+  return GenericArgumentSyntax(std::move(a));
 }
 
 bool peek_assoc_follow(const ParseCursor& c) {

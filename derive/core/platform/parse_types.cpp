@@ -5,10 +5,10 @@ namespace korvo::platform::grammar {
 
 namespace {
 
+// Constructed, not assigned: assigning an alternative would also compile the
+// destruction of every other one, in each function that does it.
 TypeSyntax make_type(auto node) {
-  TypeSyntax t;
-  t.type = std::move(node);
-  return t;
+  return TypeSyntax(std::move(node));
 }
 
 // Bounds after `dyn` / `impl`, or after a first bound already read; at least one.
