@@ -207,7 +207,7 @@ mod korvo_core_build {
 
             // Optimised at every opt-level. Opt-levels 0 and 1 take -O1: it
             // compiles in half the time of -O2, and the core's share of a
-            // crate's expansion time makes its slower code cost under 1%
+            // crate's expansion time makes its slower code cost under 2%
             // there. 2 and 3 ask for -O2 and -O3, `s` and `z` for size. Debug
             // info is left to CXXFLAGS: it would make the core twenty times
             // larger and twice as slow to build in debug profiles.

@@ -18,10 +18,11 @@ ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t po
 
 ParseCursor ParseCursor::enter(const TokenNode& group) const {
   internal_assert(group.is_group(), "parse cursor: entering a token that is not a group");
-  ParseCursor child(group.children, group.span_close);
-  child.budget_ = budget_;
-  return child;
+  return ParseCursor(group.children, group.span_close, budget_);
 }
+
+ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, const SharedBudget& budget)
+    : tokens_(&tokens), pos_(0), end_span_(end_span), budget_(budget) {}
 
 const TokenNode* ParseCursor::peek(size_t ahead) const {
   size_t i = pos_ + ahead;

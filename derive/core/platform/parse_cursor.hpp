@@ -150,6 +150,9 @@ class ParseCursor {
   SyntaxError too_deep() const { return error_here("nesting too deep"); }
 
  private:
+  // A cursor over a group's contents, sharing the parse's budget.
+  ParseCursor(const TokenList& tokens, SourceSpan end_span, const SharedBudget& budget);
+
   const TokenList* tokens_;
   size_t pos_;
   SourceSpan end_span_;

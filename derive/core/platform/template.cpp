@@ -410,16 +410,10 @@ size_t TokenTemplate::Program::repetition_count(const Instr& instr, const Frame&
 
 // ---- Interface ------------------------------------------------------------------
 
-TokenTemplate::TokenTemplate(std::string_view text) : program_(new Program(text)) {}
-TokenTemplate::TokenTemplate(TokenTemplate&& other) noexcept
-    : program_(std::exchange(other.program_, nullptr)) {}
-TokenTemplate& TokenTemplate::operator=(TokenTemplate&& other) noexcept {
-  std::swap(program_, other.program_);
-  return *this;
-}
-TokenTemplate::~TokenTemplate() {
-  delete program_;
-}
+TokenTemplate::TokenTemplate(std::string_view text) : program_(Program(text)) {}
+TokenTemplate::TokenTemplate(TokenTemplate&&) noexcept = default;
+TokenTemplate& TokenTemplate::operator=(TokenTemplate&&) noexcept = default;
+TokenTemplate::~TokenTemplate() = default;
 
 TokenList TokenTemplate::expand(std::initializer_list<TemplateBinding> args,
                                 SourceSpan span) const {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/box.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::platform {
@@ -76,16 +77,14 @@ class TokenTemplate {
 
   TokenTemplate(TokenTemplate&&) noexcept;
   TokenTemplate& operator=(TokenTemplate&&) noexcept;
-  TokenTemplate(const TokenTemplate&) = delete;
-  TokenTemplate& operator=(const TokenTemplate&) = delete;
   ~TokenTemplate();
 
   // The hole names in order of first appearance.
   const std::vector<std::string>& hole_names() const;
 
  private:
-  struct Program;           // the compiled instructions; see template.cpp
-  const Program* program_;  // owned; null once moved from
+  struct Program;  // the compiled instructions; see template.cpp
+  Box<Program> program_;
 };
 
 // Identifier from a pattern with one `{}` and a number:
