@@ -300,7 +300,7 @@ TEST(LifetimeValues, Messages) {
 TEST(LifetimeValues, SetIsOrderedByName) {
   auto read = read_attrs("struct S<'a, 'b> { #[korvo(borrow = \"'b + 'a\")] x: P<'a, 'b> }");
   std::vector<std::string> names;
-  for (const auto& lt : read.field(0).borrowed_lifetimes()) names.push_back(lt.name());
+  for (const auto& lt : read.field(0).borrowed_lifetimes()) names.push_back(lt.name().str());
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
 }
 

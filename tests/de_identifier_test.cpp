@@ -174,7 +174,7 @@ TEST(DeIdentifierTest, FlattenCollectsOtherKeysAsContent) {
     // expecting, 12 collecting methods, visit_unit, the four string methods.
     std::vector<std::string> names;
     for (size_t i = 0; i + 1 < methods.size(); ++i) {
-      if (methods[i].text == "fn") names.push_back(methods[i + 1].text);
+      if (methods[i].text == "fn") names.push_back(methods[i + 1].text.str());
     }
     EXPECT_EQ(names, (std::vector<std::string>{
                          "expecting", "visit_bool", "visit_i8", "visit_i16", "visit_i32",

@@ -17,7 +17,7 @@ using korvo::testing::Located;
 using korvo::testing::model_messages;
 
 std::string member_text(const Field& field) {
-  if (const auto* ident = field.member.named()) return ident->text;
+  if (const auto* ident = field.member.named()) return ident->text.str();
   return "#" + std::to_string(*field.member.index());
 }
 

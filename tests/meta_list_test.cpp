@@ -22,7 +22,7 @@ struct Walk {
 
   Status operator()(MetaItemCursor& m) {
     seen.push_back(to_string(to_tokens(m.path())));
-    const std::string& key = m.path().segments.last().ident.text;
+    std::string key = m.path().segments.last().ident.text.str();
     if (key == "value" || key == "boom") {
       auto value = m.parse_value();
       if (!value.ok()) return std::move(value).error();

@@ -629,7 +629,7 @@ TEST(ParserLiterals, CursorReadsJoinedLifetimes) {
   while (!c.at_end()) {
     auto lt = c.parse_lifetime();
     ASSERT_TRUE(lt.ok());
-    names.push_back(lt->name());
+    names.push_back(lt->name().str());
     if (c.at_end()) break;
     ASSERT_TRUE(c.expect_punct('+').ok());
   }

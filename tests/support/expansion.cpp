@@ -56,7 +56,7 @@ void flatten(const TokenList& list, std::vector<std::string>& out) {
     } else if (node.is_punct()) {
       out.push_back(node.text + (node.spacing == platform::PunctSpacing::Joint ? "~" : ""));
     } else {
-      out.push_back(node.text);
+      out.push_back(node.text.str());
     }
   }
 }

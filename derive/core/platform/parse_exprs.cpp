@@ -161,7 +161,7 @@ Result<ExprSyntax> parse_jump(ParseCursor& c, bool allow_struct) {
 // Forms kept as tokens that begin with a word: control flow, blocks,
 // closures, `let` conditions. Null when `word` begins none of them.
 std::optional<Result<ExprSyntax>> parse_keyword_expr(ParseCursor& c, bool allow_struct) {
-  const std::string& word = c.peek()->text;
+  std::string_view word = c.peek()->text;
   size_t start = c.position();
   if (word == "if") return parse_if(c);
   if (word == "return" || word == "break" || word == "continue" || word == "yield" ||

@@ -70,7 +70,7 @@ struct LifetimeSyntax {
   TokenNode ident;
 
   // Name without the apostrophe; lifetimes kept in ordered sets order by it.
-  const std::string& name() const { return ident.text; }
+  const TokenText& name() const { return ident.text; }
   SourceSpan span() const { return apostrophe.span; }
   friend bool operator<(const LifetimeSyntax& a, const LifetimeSyntax& b) {
     return a.ident.text < b.ident.text;

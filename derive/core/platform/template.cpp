@@ -77,7 +77,7 @@ struct TokenTemplate::Program {
   void compile_fixed(const TokenNode& node);
   size_t compile_repetition(const TokenList& list, size_t open, uint32_t parent);
   void find_single_use();
-  uint32_t hole_index(const std::string& name);
+  uint32_t hole_index(std::string_view name);
   size_t body_end_ = 0;  // compiling only: where the last closed body ends
 
   // The state of one expansion: the value bound to each hole, and the current
@@ -204,11 +204,11 @@ size_t TokenTemplate::Program::compile_repetition(const TokenList& list, size_t 
   return close;
 }
 
-uint32_t TokenTemplate::Program::hole_index(const std::string& name) {
+uint32_t TokenTemplate::Program::hole_index(std::string_view name) {
   for (size_t i = 0; i < holes.size(); ++i) {
     if (holes[i] == name) return static_cast<uint32_t>(i);
   }
-  holes.push_back(name);
+  holes.emplace_back(name);
   return static_cast<uint32_t>(holes.size() - 1);
 }
 

@@ -1,6 +1,7 @@
 // Token constructors, structural equality and the readable dump.
 #include "platform/token.hpp"
 
+#include <ostream>
 #include <string>
 
 #include "platform/internal_error.hpp"
@@ -62,6 +63,10 @@ void append_text(std::string& out, const TokenList& list) {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const TokenText& text) {
+  return out << text.view();
+}
 
 bool operator==(const TokenList& a, const TokenList& b) {
   return list_equal(a, b);

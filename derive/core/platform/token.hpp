@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/token_text.hpp"
+
 namespace korvo::platform {
 
 // Opaque location handle. Index 0 is the call-site span (the derive).
@@ -77,7 +79,7 @@ struct TokenNode {
   SourceSpan span;
   SourceSpan span_open;
   SourceSpan span_close;
-  std::string text;
+  TokenText text;
   TokenList children;
 
   bool is_group() const { return kind == TokenKind::Group; }

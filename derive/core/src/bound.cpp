@@ -48,7 +48,7 @@ class FindTyParams {
  public:
   explicit FindTyParams(const GenericsSyntax& generics) {
     for (const auto& param : generics.params) {
-      if (const auto* ty = param.type()) all_type_params_.insert(ty->ident.text);
+      if (const auto* ty = param.type()) all_type_params_.insert(ty->ident.text.str());
     }
   }
 
@@ -68,7 +68,7 @@ class FindTyParams {
     std::vector<WherePredicateSyntax> out;
     for (const auto& param : generics.params) {
       const auto* ty = param.type();
-      if (ty == nullptr || relevant_type_params_.count(ty->ident.text) == 0) continue;
+      if (ty == nullptr || relevant_type_params_.count(ty->ident.text.str()) == 0) continue;
       out.push_back(type_predicate(path_type(PathSyntax::from_ident(ty->ident)), bound));
     }
     for (const auto& usage : associated_type_usage_) out.push_back(type_predicate(usage, bound));
@@ -77,7 +77,7 @@ class FindTyParams {
 
  private:
   bool is_type_param(const TokenNode& ident) const {
-    return all_type_params_.count(ident.text) != 0;
+    return all_type_params_.count(ident.text.str()) != 0;
   }
 
   void visit_type(const TypeSyntax& ty) {
@@ -116,7 +116,7 @@ class FindTyParams {
     if (path.segments.last().ident.is_ident("PhantomData")) return;
     if (!path.leading_colon && path.segments.size() == 1 &&
         is_type_param(path.segments.first().ident)) {
-      relevant_type_params_.insert(path.segments.first().ident.text);
+      relevant_type_params_.insert(path.segments.first().ident.text.str());
     }
     for (const PathSegmentSyntax& segment : path.segments) visit_arguments(segment.arguments);
   }

@@ -138,7 +138,7 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
 
 std::string Parameters::type_name() const {
   platform::internal_assert(!this_type.segments.empty(), "type path without segments");
-  return this_type.segments.last().ident.text;
+  return this_type.segments.last().ident.text.str();
 }
 
 SplitGenerics split_with_de_lifetime(const Parameters& params) {

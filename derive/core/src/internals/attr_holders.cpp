@@ -12,7 +12,7 @@ std::string duplicate_message(symbol::Symbol name) {
 
 platform::TokenNode unraw(const platform::TokenNode& ident) {
   platform::TokenNode out = ident;
-  if (out.text.size() > 2 && out.text.compare(0, 2, "r#") == 0) out.text.erase(0, 2);
+  if (out.text.size() > 2 && out.text.compare(0, 2, "r#") == 0) out.text = out.text.substr(2);
   return out;
 }
 

@@ -13,7 +13,7 @@ using ast::Variant;
 namespace {
 
 std::string ident_text(const platform::TokenNode& ident) {
-  return ident.text;
+  return ident.text.str();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace korvo::internals::name {
 
 Name Name::from(const platform::TokenNode& ident) {
-  return Name{ident.text, ident.span};
+  return Name{ident.text.str(), ident.span};
 }
 
 Name Name::from(const platform::StringLitSyntax& lit) {

@@ -25,7 +25,7 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
 
-TokenList string_at_call_site(const std::string& text) {
+TokenList string_at_call_site(std::string_view text) {
   return TokenList{platform::make_string_literal(text)};
 }
 

@@ -24,7 +24,7 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
 
 std::string Parameters::type_name() const {
   platform::internal_assert(!this_type.segments.empty(), "type path without segments");
-  return this_type.segments.last().ident.text;
+  return this_type.segments.last().ident.text.str();
 }
 
 platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {

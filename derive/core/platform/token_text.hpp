@@ -1,0 +1,164 @@
+// The text of one token.
+//
+// Nearly every identifier and all punctuation fit in 23 bytes, which live in
+// the value itself; a longer text owns an exact-size heap copy. Nothing points
+// into the value, so a move is three word copies and copying a short text
+// never allocates: tokens are copied and moved far more often than read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace korvo::platform {
+
+class TokenText {
+ public:
+  static constexpr size_t k_inline_capacity = 23;
+
+  TokenText() noexcept { raw_[k_tag] = 0; }
+  // Implicit on purpose: token texts are written as string literals and views.
+  TokenText(std::string_view s) { init(s); }               // NOLINT
+  TokenText(const std::string& s) { init(s); }             // NOLINT
+  TokenText(const char* s) { init(std::string_view(s)); }  // NOLINT
+  TokenText(const TokenText& other) {
+    if (other.is_heap()) {
+      init(other.view());
+    } else {
+      std::memcpy(raw_, other.raw_, sizeof raw_);
+    }
+  }
+  TokenText(TokenText&& other) noexcept {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.raw_[k_tag] = 0;
+  }
+  TokenText& operator=(const TokenText& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
+  TokenText& operator=(TokenText&& other) noexcept {
+    if (this != &other) {
+      release();
+      std::memcpy(raw_, other.raw_, sizeof raw_);
+      other.raw_[k_tag] = 0;
+    }
+    return *this;
+  }
+  TokenText& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
+  TokenText& operator=(const std::string& s) {
+    assign(s);
+    return *this;
+  }
+  TokenText& operator=(const char* s) {
+    assign(std::string_view(s));
+    return *this;
+  }
+  ~TokenText() { release(); }
+
+  // `s` may view this very text.
+  void assign(std::string_view s) {
+    TokenText fresh(s);
+    *this = std::move(fresh);
+  }
+
+  void clear() { release(); }
+
+  size_t size() const { return is_heap() ? heap_size() : raw_[k_tag]; }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return is_heap() ? heap_ptr() : reinterpret_cast<const char*>(raw_); }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + size(); }
+  char operator[](size_t i) const { return data()[i]; }
+  char front() const { return data()[0]; }
+  char back() const { return data()[size() - 1]; }
+
+  std::string_view view() const { return std::string_view(data(), size()); }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  std::string str() const { return std::string(view()); }
+
+  std::string_view substr(size_t pos, size_t n = std::string_view::npos) const {
+    return view().substr(pos, n);
+  }
+  bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const { return view().ends_with(suffix); }
+  size_t find(char c, size_t pos = 0) const { return view().find(c, pos); }
+  size_t find(std::string_view s, size_t pos = 0) const { return view().find(s, pos); }
+  int compare(size_t pos, size_t n, std::string_view s) const { return view().compare(pos, n, s); }
+
+  friend bool operator==(const TokenText& a, const TokenText& b) { return a.view() == b.view(); }
+  friend bool operator==(const TokenText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const TokenText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const TokenText& a, const char* b) { return a.view() == b; }
+  friend auto operator<=>(const TokenText& a, const TokenText& b) { return a.view() <=> b.view(); }
+  friend auto operator<=>(const TokenText& a, std::string_view b) { return a.view() <=> b; }
+
+  friend std::string operator+(const std::string& a, const TokenText& b) {
+    std::string out = a;
+    out += b.view();
+    return out;
+  }
+  friend std::string operator+(std::string&& a, const TokenText& b) {
+    a += b.view();
+    return std::move(a);
+  }
+  friend std::string operator+(const char* a, const TokenText& b) {
+    std::string out = a;
+    out += b.view();
+    return out;
+  }
+  friend std::string operator+(const TokenText& a, std::string_view b) {
+    std::string out = a.str();
+    out += b;
+    return out;
+  }
+  friend std::string operator+(const TokenText& a, const char* b) {
+    return a + std::string_view(b);
+  }
+
+ private:
+  static constexpr size_t k_tag = k_inline_capacity;
+  static constexpr unsigned char k_heap = 0xFF;
+
+  bool is_heap() const { return raw_[k_tag] == k_heap; }
+  char* heap_ptr() const {
+    char* p;
+    std::memcpy(&p, raw_, sizeof p);
+    return p;
+  }
+  size_t heap_size() const {
+    uint64_t n;
+    std::memcpy(&n, raw_ + sizeof(char*), sizeof n);
+    return static_cast<size_t>(n);
+  }
+  void init(std::string_view s) {
+    if (s.size() <= k_inline_capacity) {
+      if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
+      raw_[k_tag] = static_cast<unsigned char>(s.size());
+      return;
+    }
+    char* p = new char[s.size()];
+    std::memcpy(p, s.data(), s.size());
+    uint64_t n = s.size();
+    std::memcpy(raw_, &p, sizeof p);
+    std::memcpy(raw_ + sizeof p, &n, sizeof n);
+    raw_[k_tag] = k_heap;
+  }
+  void release() {
+    if (is_heap()) delete[] heap_ptr();
+    raw_[k_tag] = 0;
+  }
+
+  alignas(8) unsigned char raw_[k_inline_capacity + 1];
+};
+
+static_assert(sizeof(TokenText) == 24);
+
+std::ostream& operator<<(std::ostream& out, const TokenText& text);
+
+}  // namespace korvo::platform
