@@ -161,7 +161,7 @@ Case load_case(const std::string& dir, const std::string& item) {
   if (!out.failure.empty()) return state.SkipWithError(out.failure.c_str());
   for (auto _ : state) {
     TokenList result = k_derives[d].expand(c.input);
-    benchmark::DoNotOptimize(result.nodes().data());
+    benchmark::DoNotOptimize(result.data());
   }
 }
 
@@ -173,8 +173,8 @@ Case load_case(const std::string& dir, const std::string& item) {
     auto output = platform::lex(out.text);
     TokenList input_copy = std::get<TokenList>(input);
     TokenList output_copy = std::get<TokenList>(output);
-    benchmark::DoNotOptimize(input_copy.nodes().data());
-    benchmark::DoNotOptimize(output_copy.nodes().data());
+    benchmark::DoNotOptimize(input_copy.data());
+    benchmark::DoNotOptimize(output_copy.data());
   }
 }
 
@@ -186,8 +186,8 @@ Case load_case(const std::string& dir, const std::string& item) {
     TokenList in_list = platform::decode_tokens(view(in_wire, c.span_count));
     WireBuffer out_wire = platform::encode_tokens(out.tokens, c.span_count);
     TokenList out_list = platform::decode_tokens(view(out_wire, c.span_count));
-    benchmark::DoNotOptimize(in_list.nodes().data());
-    benchmark::DoNotOptimize(out_list.nodes().data());
+    benchmark::DoNotOptimize(in_list.data());
+    benchmark::DoNotOptimize(out_list.data());
   }
 }
 

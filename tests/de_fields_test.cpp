@@ -99,7 +99,7 @@ TEST(DeFieldsTest, WithWrapperCallsThePathAtItsSpan) {
   EXPECT_TRUE(same_tokens(korvo::testing::slice(vw.decl, 0, 8),
                           "#[doc(hidden)] struct __DeserializeWith<'de>"));
   EXPECT_TRUE(
-      same_tokens(korvo::testing::slice(vw.decl.nodes()[8].children, 0, 4), "value: (A, B),"));
+      same_tokens(korvo::testing::slice(vw.decl[8].children, 0, 4), "value: (A, B),"));
   EXPECT_TRUE(same_tokens(vw.unwrap, "|__wrap| E::V(__wrap.value.0, __wrap.value.1)"));
 }
 

@@ -283,5 +283,48 @@ TEST(Token, ToString) {
   EXPECT_EQ(open_char(GroupDelimiter::None), '\0');
 }
 
+// Texts on both sides of the inline limit, and a list that reads its own
+// nodes while its storage moves: copies must not see moved or freed memory.
+TEST(TokenStorage, TextsAndListsSurviveCopyMoveAndSelfReference) {
+  const std::string inline_max(TokenText::k_inline_capacity, 'a');
+  const std::string heap = inline_max + "b";
+  for (const std::string& text : {std::string(), std::string("x"), inline_max, heap}) {
+    TokenText t(text);
+    TokenText copy(t);
+    TokenText moved(std::move(t));
+    EXPECT_EQ(copy, text);
+    EXPECT_EQ(moved, text);
+    EXPECT_TRUE(t.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+    moved = moved.substr(text.empty() ? 0 : 1);  // assigning a view of itself
+    EXPECT_EQ(moved, text.empty() ? text : text.substr(1));
+    const TokenText& alias = copy;
+    copy = alias;
+    EXPECT_EQ(copy, text);
+  }
+
+  TokenList list{make_literal_raw("\"" + heap + "\""),
+                 make_group(GroupDelimiter::Brace, TokenList{make_ident("inner")})};
+  const TokenList original = list;
+  for (int round = 0; round < 6; ++round) list.push_back(list[0]);  // grows while reading itself
+  list.append(list.begin(), list.begin() + 2);
+  list.append(TokenList(list));
+  ASSERT_EQ(list.size(), 2 * (original.size() + 6 + 2));
+  for (size_t i = 0; i < list.size(); ++i) {
+    size_t at = i % (list.size() / 2);
+    const TokenNode& want = at < 2 ? original[at] : at < 8 ? original[0] : original[at - 8];
+    EXPECT_EQ(list[i], want) << i;
+  }
+
+  TokenList target{make_ident("head")};
+  TokenList source = original;
+  target.append(std::move(source));
+  EXPECT_TRUE(source.empty());
+  ASSERT_EQ(target.size(), 3u);
+  EXPECT_EQ(target[2].children, original[1].children);
+  TokenList taken;
+  taken.append(std::move(target));
+  EXPECT_EQ(to_string(taken), "head \"" + heap + "\" {inner}");
+}
+
 }  // namespace
 }  // namespace korvo::platform

@@ -164,7 +164,7 @@ TEST(Wire, BoundsTheChildrenHints) {
   TokenList decoded = decode_tokens(view(buffer, 1));
   size_t reserved = 0;
   for (const TokenList* list = &decoded; !list->empty(); list = &list->front().children) {
-    reserved += list->nodes().capacity();
+    reserved += list->capacity();
   }
   // The hints reserve at most one node per record; beyond that, each list
   // holds only what it really contains.

@@ -100,14 +100,26 @@ Result<TokenNode> ParseCursor::expect_punct(char c) {
   return error_expected(std::string("`") + c + "`");
 }
 
+namespace {
+
+// Appended piece by piece: g++ 12 misreads `"`" + std::string(s)` at -O2 (-Wrestrict).
+std::string backquoted(std::string_view text) {
+  std::string out(1, '`');
+  out += text;
+  out += '`';
+  return out;
+}
+
+}  // namespace
+
 Result<Punct> ParseCursor::expect_op(std::string_view op) {
   if (auto p = eat_op(op)) return *p;
-  return error_expected("`" + std::string(op) + "`");
+  return error_expected(backquoted(op));
 }
 
 Result<TokenNode> ParseCursor::expect_ident(std::string_view text) {
   if (auto t = eat_ident(text)) return *t;
-  return error_expected("`" + std::string(text) + "`");
+  return error_expected(backquoted(text));
 }
 
 Result<TokenNode> ParseCursor::expect_name() {

@@ -54,7 +54,7 @@ struct TokenTemplate::Program {
 
   std::string text;  // for messages
   std::vector<Instr> code;
-  std::vector<TokenNode> fixed;
+  TokenList fixed;
   std::vector<TokenList> separators;
   std::vector<std::string> holes;
   // Per repetition: the holes whose innermost repetition it is.
@@ -219,19 +219,6 @@ namespace {
 // Small expansions (nearly all) keep their per-hole state on the stack.
 constexpr size_t k_inline_slots = 16;
 
-// Moves `value` to the end of `out`. An empty `out` takes over the value's
-// storage when that is at least as large as what `out` already reserved.
-void append_moved(TokenList& out, TokenList& value) {
-  std::vector<TokenNode>& dst = out.nodes();
-  std::vector<TokenNode>& src = value.nodes();
-  if (dst.empty() && src.capacity() >= dst.capacity()) {
-    dst.swap(src);
-  } else {
-    dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
-  }
-  src.clear();
-}
-
 }  // namespace
 
 TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count, SourceSpan span,
@@ -318,11 +305,10 @@ size_t TokenTemplate::Program::measure(size_t begin, size_t end, const Frame& fr
 
 void TokenTemplate::Program::append_fixed(TokenList& out, uint32_t first, uint32_t count,
                                           const Frame& frame) const {
-  std::vector<TokenNode>& nodes = out.nodes();
-  size_t at = nodes.size();
-  nodes.insert(nodes.end(), fixed.begin() + first, fixed.begin() + first + count);
+  size_t at = out.size();
+  out.append(fixed.data() + first, fixed.data() + first + count);
   if (frame.span == SourceSpan::call_site()) return;
-  for (size_t k = at; k < nodes.size(); ++k) respan(nodes[k], frame.span);
+  for (size_t k = at; k < out.size(); ++k) respan(out[k], frame.span);
 }
 
 void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
@@ -336,7 +322,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         break;
       case Op::Group: {
         // Built in place: nothing else is appended to `out` until it is done.
-        TokenNode& group = out.nodes().emplace_back();
+        TokenNode& group = out.emplace_back();
         group.kind = TokenKind::Group;
         group.delimiter = instr.delimiter;
         group.set_span(frame.span);
@@ -351,7 +337,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         if (!value.is_many()) {
           // A single list inside a repetition repeats: copy it every time.
           if (move && instr.rep == k_no_rep) {
-            append_moved(out, value.one_);
+            out.append(std::move(value.one_));
           } else {
             out.append(value.one_);
           }
@@ -359,7 +345,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
           throw InternalError("hole " + hole_text(holes[instr.arg]) +
                               " is bound to a list but stands outside any repetition");
         } else if (move) {
-          append_moved(out, value.many_[frame.iteration[instr.rep]]);
+          out.append(std::move(value.many_[frame.iteration[instr.rep]]));
         } else {
           out.append(value.many_[frame.iteration[instr.rep]]);
         }
@@ -372,8 +358,8 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         for (size_t i = 0; i < count; ++i) {
           if (i > 0) {
             for (const TokenNode& punct : separator) {
-              out.nodes().push_back(punct);
-              if (!(frame.span == SourceSpan::call_site())) respan(out.nodes().back(), frame.span);
+              out.push_back(punct);
+              if (!(frame.span == SourceSpan::call_site())) respan(out.back(), frame.span);
             }
           }
           frame.iteration[instr.rep] = i;

@@ -35,7 +35,7 @@ class TemplateArg {
   TemplateArg(TokenList one) : one_(std::move(one)) {}  // NOLINT(google-explicit-constructor)
   TemplateArg(TokenNode one) {                          // NOLINT(google-explicit-constructor)
     // Not `one_{...}`: a braced list would copy the node.
-    one_.nodes().push_back(std::move(one));
+    one_.push_back(std::move(one));
   }
   TemplateArg(std::vector<TokenList> many)  // NOLINT(google-explicit-constructor)
       : many_(std::move(many)), is_many_(true) {}

@@ -1,7 +1,10 @@
 // Token constructors, structural equality and the readable dump.
 #include "platform/token.hpp"
 
+#include <cstring>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/internal_error.hpp"
@@ -63,6 +66,124 @@ void append_text(std::string& out, const TokenList& list) {
 }
 
 }  // namespace
+
+// ---- TokenList storage ----------------------------------------------------------
+
+namespace {
+
+TokenNode* allocate_nodes(size_t n) {
+  if (n > UINT32_MAX) throw std::length_error("token list too long");
+  return static_cast<TokenNode*>(::operator new(n * sizeof(TokenNode)));
+}
+
+// Moves nodes to fresh storage by their bytes; see TokenList.
+void relocate(TokenNode* to, TokenNode* from, size_t n) {
+  if (n != 0)
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(TokenNode));
+}
+
+}  // namespace
+
+TokenList::TokenList(std::initializer_list<TokenNode> nodes) {
+  append(nodes.begin(), nodes.end());
+}
+
+TokenList::TokenList(const TokenList& other) {
+  append(other.begin(), other.end());
+}
+
+TokenList& TokenList::operator=(const TokenList& other) {
+  if (this != &other) {
+    TokenList copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+TokenList& TokenList::operator=(TokenList&& other) noexcept {
+  if (this != &other) {
+    TokenList taken(std::move(other));
+    swap(taken);
+  }
+  return *this;
+}
+
+void TokenList::destroy_nodes() {
+  for (uint32_t i = 0; i < size_; ++i) data_[i].~TokenNode();
+  size_ = 0;
+}
+
+void TokenList::release() {
+  destroy_nodes();
+  ::operator delete(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+void TokenList::reallocate(size_t capacity) {
+  TokenNode* fresh = allocate_nodes(capacity);
+  relocate(fresh, data_, size_);
+  ::operator delete(data_);
+  data_ = fresh;
+  capacity_ = static_cast<uint32_t>(capacity);
+}
+
+void TokenList::grow_to(size_t n) {
+  if (n <= capacity_) return;
+  size_t doubled = size_t{capacity_} * 2;
+  reallocate(n > doubled ? n : (doubled < 4 ? 4 : doubled));
+}
+
+void TokenList::append(const TokenNode* first, const TokenNode* last) {
+  size_t n = static_cast<size_t>(last - first);
+  if (n == 0) return;
+  if (size_ + n > capacity_) {
+    if (first >= data_ && first < data_ + size_) {
+      // Our own nodes: find them again after the storage moves.
+      size_t offset = static_cast<size_t>(first - data_);
+      grow_to(size_ + n);
+      first = data_ + offset;
+    } else {
+      grow_to(size_ + n);
+    }
+  }
+  // Counted one by one so that a throwing copy leaves a valid list.
+  for (size_t i = 0; i < n; ++i) {
+    new (data_ + size_) TokenNode(first[i]);
+    ++size_;
+  }
+}
+
+void TokenList::append(TokenList&& other) {
+  if (&other == this) return append(other.begin(), other.end());
+  if (size_ == 0 && other.capacity_ >= capacity_) {
+    swap(other);
+    other.clear();
+    return;
+  }
+  // Range appends grow geometrically; an exact reserve per call would make
+  // repeated appends quadratic.
+  grow_to(size_ + size_t{other.size_});
+  relocate(data_ + size_, other.data_, other.size_);
+  size_ += other.size_;
+  other.size_ = 0;
+}
+
+void TokenList::assign(const TokenNode* first, const TokenNode* last) {
+  TokenList fresh;
+  fresh.append(first, last);
+  swap(fresh);
+}
+
+void TokenList::clear() {
+  if (data_ != nullptr) destroy_nodes();
+}
+
+void TokenList::swap(TokenList& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+}
 
 std::ostream& operator<<(std::ostream& out, const TokenText& text) {
   return out << text.view();

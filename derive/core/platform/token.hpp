@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,39 +32,75 @@ enum class PunctSpacing : uint8_t { Alone, Joint };
 struct TokenNode;
 
 // An ordered sequence of token trees; may be empty.
+//
+// Its own small vector rather than std::vector: a token holds no pointer into
+// itself (its text and children live inline or on the heap), so growing,
+// appending a moved list and swapping move tokens by copying their bytes, and
+// destroying a leaf's empty children list is one inline test.
 class TokenList {
  public:
-  TokenList() = default;
-  TokenList(std::initializer_list<TokenNode> nodes);
+  using iterator = TokenNode*;
+  using const_iterator = const TokenNode*;
 
-  bool empty() const;
-  size_t size() const;
+  TokenList() noexcept = default;
+  TokenList(std::initializer_list<TokenNode> nodes);
+  TokenList(const TokenList& other);
+  TokenList(TokenList&& other) noexcept
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
+  }
+  TokenList& operator=(const TokenList& other);
+  TokenList& operator=(TokenList&& other) noexcept;
+  ~TokenList() {
+    if (data_ != nullptr) release();
+  }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
   const TokenNode& operator[](size_t i) const;
   TokenNode& operator[](size_t i);
   const TokenNode& back() const;
+  TokenNode& back();
   const TokenNode& front() const;
+  const TokenNode* data() const { return data_; }
+  TokenNode* data() { return data_; }
 
-  std::vector<TokenNode>::const_iterator begin() const;
-  std::vector<TokenNode>::const_iterator end() const;
-  std::vector<TokenNode>::iterator begin();
-  std::vector<TokenNode>::iterator end();
+  const_iterator begin() const { return data_; }
+  const_iterator end() const;
+  iterator begin() { return data_; }
+  iterator end();
 
   void push_back(const TokenNode& node);
   void push_back(TokenNode&& node);
+  // Appends a default (punctuation-kind, empty) node and returns it.
+  TokenNode& emplace_back();
   void append(const TokenList& other);
+  // Copies the nodes [first, last), which may lie in this list.
+  void append(const TokenNode* first, const TokenNode* last);
+  // Leaves `other` empty.
   void append(TokenList&& other);
+  void assign(const TokenNode* first, const TokenNode* last);
   void reserve(size_t n);
   void clear();
-
-  std::vector<TokenNode>& nodes() { return nodes_; }
-  const std::vector<TokenNode>& nodes() const { return nodes_; }
+  void swap(TokenList& other) noexcept;
 
   // Same shape and text (kind, text, delimiter, spacing, children); spans are
   // not compared.
   friend bool operator==(const TokenList& a, const TokenList& b);
 
  private:
-  std::vector<TokenNode> nodes_;
+  void release();
+  void destroy_nodes();
+  // Room for at least `n` nodes, growing geometrically.
+  void grow_to(size_t n);
+  void reallocate(size_t capacity);
+
+  TokenNode* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
 };
 
 // One token tree. Which fields are meaningful depends on `kind`:
@@ -109,63 +145,59 @@ bool operator==(const TokenNode& a, const TokenNode& b);
 bool same_spans(const TokenNode& a, const TokenNode& b);
 bool same_spans(const TokenList& a, const TokenList& b);
 
-inline TokenList::TokenList(std::initializer_list<TokenNode> nodes) : nodes_(nodes) {}
-inline bool TokenList::empty() const {
-  return nodes_.empty();
-}
-inline size_t TokenList::size() const {
-  return nodes_.size();
-}
 inline const TokenNode& TokenList::operator[](size_t i) const {
-  return nodes_[i];
+  return data_[i];
 }
 inline TokenNode& TokenList::operator[](size_t i) {
-  return nodes_[i];
+  return data_[i];
 }
 inline const TokenNode& TokenList::back() const {
-  return nodes_.back();
+  return data_[size_ - 1];
+}
+inline TokenNode& TokenList::back() {
+  return data_[size_ - 1];
 }
 inline const TokenNode& TokenList::front() const {
-  return nodes_.front();
+  return data_[0];
 }
-inline std::vector<TokenNode>::const_iterator TokenList::begin() const {
-  return nodes_.begin();
+inline TokenList::const_iterator TokenList::end() const {
+  return data_ + size_;
 }
-inline std::vector<TokenNode>::const_iterator TokenList::end() const {
-  return nodes_.end();
-}
-inline std::vector<TokenNode>::iterator TokenList::begin() {
-  return nodes_.begin();
-}
-inline std::vector<TokenNode>::iterator TokenList::end() {
-  return nodes_.end();
-}
-inline void TokenList::reserve(size_t n) {
-  nodes_.reserve(n);
-}
-inline void TokenList::clear() {
-  nodes_.clear();
+inline TokenList::iterator TokenList::end() {
+  return data_ + size_;
 }
 inline void TokenList::push_back(const TokenNode& node) {
-  nodes_.push_back(node);
+  if (size_ == capacity_) {
+    // `node` may be one of ours: copy it before the storage moves.
+    TokenNode copy(node);
+    grow_to(size_ + 1);
+    new (data_ + size_) TokenNode(std::move(copy));
+  } else {
+    new (data_ + size_) TokenNode(node);
+  }
+  ++size_;
 }
 inline void TokenList::push_back(TokenNode&& node) {
-  nodes_.push_back(std::move(node));
+  if (size_ == capacity_) {
+    TokenNode moved(std::move(node));
+    grow_to(size_ + 1);
+    new (data_ + size_) TokenNode(std::move(moved));
+  } else {
+    new (data_ + size_) TokenNode(std::move(node));
+  }
+  ++size_;
+}
+inline TokenNode& TokenList::emplace_back() {
+  if (size_ == capacity_) grow_to(size_ + 1);
+  TokenNode* node = new (data_ + size_) TokenNode();
+  ++size_;
+  return *node;
 }
 inline void TokenList::append(const TokenList& other) {
-  nodes_.insert(nodes_.end(), other.nodes_.begin(), other.nodes_.end());
+  append(other.begin(), other.end());
 }
-inline void TokenList::append(TokenList&& other) {
-  if (nodes_.empty()) {
-    nodes_ = std::move(other.nodes_);
-    other.nodes_.clear();
-    return;
-  }
-  // Range insert grows geometrically; an exact reserve per call would make
-  // repeated appends quadratic.
-  nodes_.insert(nodes_.end(), std::make_move_iterator(other.nodes_.begin()),
-                std::make_move_iterator(other.nodes_.end()));
-  other.nodes_.clear();
+inline void TokenList::reserve(size_t n) {
+  if (n > capacity_) reallocate(n);
 }
 
 // ---- Constructors -------------------------------------------------------------

@@ -97,7 +97,7 @@ class Decoder {
     if (open_.empty()) reject(index_, "group closed but never opened");
     TokenNode group = std::move(open_.back());
     open_.pop_back();
-    current().nodes().push_back(std::move(group));
+    current().push_back(std::move(group));
   }
 
   KORVO_WIRE_INLINE void add_ident(const WireRecord& r) {
@@ -132,7 +132,7 @@ class Decoder {
   [[gnu::flatten]] void push_leaf(TokenKind kind, PunctSpacing spacing, const WireRecord& r,
                                   std::string_view t) {
     SourceSpan s = span(r.span);
-    TokenNode& node = current().nodes().emplace_back();
+    TokenNode& node = current().emplace_back();
     node.kind = kind;
     node.spacing = spacing;
     node.set_span(s);

@@ -39,7 +39,7 @@ TokenList error_at(const TokenList& input) {
     n = n * 10 + static_cast<size_t>(c - '0');
   }
   TokenList rest;
-  rest.nodes().assign(input.begin() + 1, input.end());
+  rest.assign(input.begin() + 1, input.end());
   const TokenNode* target = nth_token(rest, n);
   platform::internal_assert(target != nullptr, "error_at: index past the last token");
   std::string message = "error at `" + platform::to_string(*target) + "`";

@@ -95,7 +95,7 @@ TokenList pretend_variants_used(const internals::ast::Container& cont) {
     for (const Variant& variant : data->variants) {
       // Node by node: appending whole lists would regrow the list each time.
       TokenList marker = variant_marker(cont, variant);
-      for (auto& node : marker.nodes()) out.push_back(std::move(node));
+      for (auto& node : marker) out.push_back(std::move(node));
     }
   }
   return out;

@@ -20,7 +20,9 @@ std::string ident_text(const platform::TokenNode& ident) {
 
 std::string member_message(const platform::MemberSyntax& member) {
   if (const platform::TokenNode* ident = member.named()) return "`" + ident->text + "`";
-  return "#" + std::to_string(*member.index());
+  std::string out(1, '#');
+  out += std::to_string(*member.index());
+  return out;
 }
 
 // A later field without a default would be missing once the earlier one is

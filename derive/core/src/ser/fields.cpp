@@ -270,7 +270,7 @@ TokenList concat(std::vector<TokenList> parts) {
   TokenList out;
   out.reserve(total);
   for (auto& part : parts) {
-    for (auto& node : part.nodes()) out.push_back(std::move(node));
+    for (auto& node : part) out.push_back(std::move(node));
   }
   return out;
 }
