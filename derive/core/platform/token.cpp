@@ -77,7 +77,7 @@ TokenNode* allocate_nodes(size_t n) {
 }
 
 // Moves nodes to fresh storage by their bytes; see TokenList.
-void relocate(TokenNode* to, TokenNode* from, size_t n) {
+void relocate(TokenNode* to, const TokenNode* from, size_t n) {
   if (n != 0)
     std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(TokenNode));
 }
@@ -147,9 +147,15 @@ void TokenList::append(const TokenNode* first, const TokenNode* last) {
       grow_to(size_ + n);
     }
   }
-  // Counted one by one so that a throwing copy leaves a valid list.
+  // Counted one by one so that a throwing copy leaves a valid list. A leaf
+  // with inline text owns nothing, so its bytes are its copy.
   for (size_t i = 0; i < n; ++i) {
-    new (data_ + size_) TokenNode(first[i]);
+    const TokenNode& from = first[i];
+    if (from.children.data() == nullptr && from.text.is_inline()) {
+      relocate(data_ + size_, &from, 1);
+    } else {
+      new (data_ + size_) TokenNode(from);
+    }
     ++size_;
   }
 }

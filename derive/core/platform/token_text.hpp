@@ -68,6 +68,8 @@ class TokenText {
   }
 
   void clear() { release(); }
+  // True when the text lives in the value itself, owning no memory.
+  bool is_inline() const { return !is_heap(); }
 
   size_t size() const { return is_heap() ? heap_size() : raw_[k_tag]; }
   bool empty() const { return size() == 0; }
