@@ -278,7 +278,9 @@ size_t TokenTemplate::Program::measure(size_t begin, size_t end, const Frame& fr
         break;
       case Op::Hole: {
         const TemplateArg& value = *frame.bound[instr.arg];
-        if (!value.is_many()) {
+        if (value.is_node_) {
+          ++n;
+        } else if (!value.is_many()) {
           n += value.one_.size();
         } else if (instr.rep != k_no_rep) {
           n += value.many_[frame.iteration[instr.rep]].size();
@@ -334,7 +336,13 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
       case Op::Hole: {
         const TemplateArg& value = *frame.bound[instr.arg];
         bool move = frame.consume && single_use[instr.arg];
-        if (!value.is_many()) {
+        if (value.is_node_) {
+          if (move && instr.rep == k_no_rep) {
+            out.push_back(std::move(value.node_));
+          } else {
+            out.push_back(value.node_);
+          }
+        } else if (!value.is_many()) {
           // A single list inside a repetition repeats: copy it every time.
           if (move && instr.rep == k_no_rep) {
             out.append(std::move(value.one_));

@@ -33,16 +33,13 @@ class TemplateArg {
  public:
   // Implicit on purpose: bindings read `{"name", tokens}` at the call site.
   TemplateArg(TokenList one) : one_(std::move(one)) {}  // NOLINT(google-explicit-constructor)
-  TemplateArg(TokenNode one) {                          // NOLINT(google-explicit-constructor)
-    // Not `one_{...}`: a braced list would copy the node.
-    one_.push_back(std::move(one));
-  }
+  // One token is kept as it is: a list of one would allocate.
+  TemplateArg(TokenNode one)  // NOLINT(google-explicit-constructor)
+      : node_(std::move(one)), is_node_(true) {}
   TemplateArg(std::vector<TokenList> many)  // NOLINT(google-explicit-constructor)
       : many_(std::move(many)), is_many_(true) {}
 
   bool is_many() const { return is_many_; }
-  // The single value; meaningful only when !is_many().
-  const TokenList& one() const { return one_; }
   // The values a repetition walks; meaningful only when is_many().
   const std::vector<TokenList>& many() const { return many_; }
 
@@ -51,7 +48,9 @@ class TemplateArg {
   // Mutable so that an expansion from a braced binding list, whose values are
   // temporaries, can move out a value it uses only once instead of copying it.
   mutable TokenList one_;
+  mutable TokenNode node_;
   mutable std::vector<TokenList> many_;
+  bool is_node_ = false;
   bool is_many_ = false;
 };
 
