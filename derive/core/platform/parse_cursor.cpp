@@ -29,16 +29,6 @@ ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t po
                          ParseBudget* budget)
     : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(budget) {}
 
-const TokenNode* ParseCursor::peek(size_t ahead) const {
-  size_t i = pos_ + ahead;
-  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
-}
-
-bool ParseCursor::peek_punct(char c, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_punct(c);
-}
-
 bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
   for (size_t i = 0; i < op.size(); ++i) {
     const TokenNode* t = peek(ahead + i);
@@ -46,26 +36,6 @@ bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
     if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
   }
   return true;
-}
-
-bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_ident(text);
-}
-
-bool ParseCursor::peek_any_ident(size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_ident();
-}
-
-bool ParseCursor::peek_group(GroupDelimiter d, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_group(d);
-}
-
-bool ParseCursor::peek_literal(size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_literal();
 }
 
 static bool is_lifetime_group(const TokenNode* t) {
@@ -76,11 +46,6 @@ static bool is_lifetime_group(const TokenNode* t) {
 size_t ParseCursor::lifetime_width(size_t ahead) const {
   if (peek_punct('\'', ahead) && peek_any_ident(ahead + 1)) return 2;
   return is_lifetime_group(peek(ahead)) ? 1 : 0;
-}
-
-const TokenNode& ParseCursor::next() {
-  internal_assert(!at_end(), "parse cursor: read past the end");
-  return (*tokens_)[pos_++];
 }
 
 const TokenNode* ParseCursor::eat_punct(char c) {
@@ -118,7 +83,8 @@ Result<const TokenNode*> ParseCursor::expect_ident(std::string_view text) {
 
 Result<const TokenNode*> ParseCursor::expect_name() {
   const TokenNode* t = peek();
-  if (t == nullptr || !t->is_ident() || is_reserved_word(t->text) || t->text == "_") {
+  if (t == nullptr || !t->is_ident() || is_reserved_word(t->text) ||
+      std::string_view(t->text) == "_") {
     return error_expected("identifier");
   }
   return &next();

@@ -145,6 +145,36 @@ class ParseCursor {
   ParseBudget* budget_;
 };
 
+// The lookahead is asked for at nearly every token, so it is inline.
+inline const TokenNode* ParseCursor::peek(size_t ahead) const {
+  size_t i = pos_ + ahead;
+  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
+}
+inline bool ParseCursor::peek_punct(char c, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_punct(c);
+}
+inline bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident(text);
+}
+inline bool ParseCursor::peek_any_ident(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident();
+}
+inline bool ParseCursor::peek_group(GroupDelimiter d, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_group(d);
+}
+inline bool ParseCursor::peek_literal(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_literal();
+}
+inline const TokenNode& ParseCursor::next() {
+  internal_assert(!at_end(), "parse cursor: read past the end");
+  return (*tokens_)[pos_++];
+}
+
 // Span that stands for `token` in a message: a group by its opening delimiter.
 inline SourceSpan token_span(const TokenNode& token) {
   return token.is_group() ? token.span_open : token.span;

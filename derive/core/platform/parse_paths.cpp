@@ -168,15 +168,19 @@ void take_colon2(ParseCursor& c, Punct& out) {
 // segment (`::` segment)*, appended to `path`; each segment is built where
 // the path keeps it.
 Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  const TokenNode* t = c.peek();
+  if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
+  // Room for the segments up to the first arguments, the whole path as a rule.
+  size_t words = 1;
+  while (c.peek_op("::", 3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
+  path.segments.reserve(path.segments.size() + words);
   for (;;) {
-    const TokenNode* t = c.peek();
-    if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
     PathSegmentSyntax& segment = path.segments.emplace_value();
     segment.ident = c.next();
     KORVO_CHECK(parse_path_arguments(c, style, segment.arguments));
-    if (!c.peek_op("::") || c.peek(2) == nullptr || !is_segment_word(*c.peek(2), style)) {
-      return ok_status();
-    }
+    if (!c.peek_op("::")) return ok_status();
+    t = c.peek(2);
+    if (t == nullptr || !is_segment_word(*t, style)) return ok_status();
     take_colon2(c, path.segments.emplace_punct());
   }
 }
@@ -205,10 +209,13 @@ Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
 
 }  // namespace
 
+// The path keywords are keywords, so most words are settled by one lookup.
 bool is_path_word(const TokenNode& t) {
   if (!t.is_ident()) return false;
-  if (t.text == "self" || t.text == "Self" || t.text == "super" || t.text == "crate") return true;
-  return t.text != "_" && !is_reserved_word(t.text);
+  std::string_view text = t.text;
+  if (!is_keyword(text)) return text != "_";
+  return text == "self" || text == "Self" || text == "super" || text == "crate" ||
+         !is_reserved_word(text);
 }
 
 bool begins_path(const ParseCursor& c) {
