@@ -32,8 +32,9 @@ constexpr std::array<std::string_view, 23> k_long_ops = {
 std::string_view peek_operator(const ParseCursor& c) {
   const TokenNode* t = c.peek();
   if (t == nullptr || !t->is_punct()) return {};
+  char first = t->punct_char();
   for (std::string_view op : k_long_ops) {
-    if (c.peek_op(op)) return op;
+    if (op[0] == first && c.peek_op(op)) return op;
   }
   return std::string_view(t->text);
 }
@@ -61,6 +62,7 @@ bool is_assign_op(std::string_view op) {
 
 Punct take_op(ParseCursor& c, std::string_view op) {
   Punct p;
+  p.tokens.reserve(op.size());
   for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(c.next());
   return p;
 }

@@ -74,6 +74,8 @@ Result<ReturnTypeSyntax> parse_return_type(ParseCursor& c);
 // ---- Paths (parse_paths.cpp) ----
 Result<PathSyntax> parse_path(ParseCursor& c, PathStyle style);
 Status parse_path_into(ParseCursor& c, PathStyle style, PathSyntax& path);
+// The same when the caller has checked that a path word is next.
+Status parse_word_path_into(ParseCursor& c, PathStyle style, PathSyntax& path);
 // A path that may begin with a qualified self `<T as Trait>::`.
 Result<TypePathSyntax> parse_qualified_path(ParseCursor& c, PathStyle style);
 Status parse_qualified_path_into(ParseCursor& c, PathStyle style, TypePathSyntax& out);

@@ -165,11 +165,9 @@ void take_colon2(ParseCursor& c, Punct& out) {
   out.tokens.push_back(c.next());
 }
 
-// segment (`::` segment)*, appended to `path`; each segment is built where
-// the path keeps it.
-Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
-  const TokenNode* t = c.peek();
-  if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
+// segment (`::` segment)*, appended to `path`, from a segment word at the
+// position; each segment is built where the path keeps it.
+Status parse_checked_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
   // Room for the segments up to the first arguments, the whole path as a rule.
   size_t words = 1;
   while (c.peek_op("::", 3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
@@ -179,10 +177,16 @@ Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
     segment.ident = c.next();
     KORVO_CHECK(parse_path_arguments(c, style, segment.arguments));
     if (!c.peek_op("::")) return ok_status();
-    t = c.peek(2);
+    const TokenNode* t = c.peek(2);
     if (t == nullptr || !is_segment_word(*t, style)) return ok_status();
     take_colon2(c, path.segments.emplace_punct());
   }
+}
+
+Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  const TokenNode* t = c.peek();
+  if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
+  return parse_checked_segments(c, style, path);
 }
 
 // `<` type (`as` path)? `>` `::` segments
@@ -246,6 +250,10 @@ Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
 Status parse_path_into(ParseCursor& c, PathStyle style, PathSyntax& path) {
   if (c.peek_op("::")) take_colon2(c, path.leading_colon.emplace());
   return parse_segments(c, style, path);
+}
+
+Status parse_word_path_into(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  return parse_checked_segments(c, style, path);
 }
 
 Result<PathSyntax> parse_path(ParseCursor& c, PathStyle style) {

@@ -201,16 +201,21 @@ bool peek_macro_bang(const ParseCursor& c) {
          !c.peek(1)->is_group(GroupDelimiter::None);
 }
 
-// A path type, a macro `m!(..)`, or a bare trait object `Trait + Send`.
-// Nested generic arguments recurse through here, so the frame stays small;
-// the path is read into `out` where it stays.
-Status parse_path_type(ParseCursor& c, bool allow_plus, TypeSyntax& out) {
+// A path type, a macro `m!(..)`, or a bare trait object `Trait + Send`;
+// `word` when the caller has seen a path word next. Nested generic arguments
+// recurse through here, so the frame stays small; the path is read into
+// `out` where it stays.
+Status parse_path_type(ParseCursor& c, bool allow_plus, bool word, TypeSyntax& out) {
   bool qualified = c.peek_punct('<');
   TypePathSyntax* path = out.as<TypePathSyntax>();
   if (path == nullptr || path->qself || path->path.leading_colon || !path->path.segments.empty()) {
     path = &emplace_type<TypePathSyntax>(out);
   }
-  KORVO_CHECK(parse_qualified_path_into(c, PathStyle::Type, *path));
+  if (word) {
+    KORVO_CHECK(parse_word_path_into(c, PathStyle::Type, path->path));
+  } else {
+    KORVO_CHECK(parse_qualified_path_into(c, PathStyle::Type, *path));
+  }
   if (!qualified && peek_macro_bang(c)) return finish_macro(c, out);
   if (!qualified && allow_plus && c.peek_punct('+')) return finish_bare_object(c, out);
   return ok_status();
@@ -262,6 +267,11 @@ Status parse_path_type(ParseCursor& c, bool allow_plus, TypeSyntax& out) {
 Status parse_type_inner(ParseCursor& c, bool allow_plus, TypeSyntax& out) {
   const TokenNode* t = c.peek();
   if (t == nullptr) return c.error_expected("type");
+  // Every word that begins another form is a keyword, so a word that is none
+  // (nor `_`) begins a path: one lookup settles the common case.
+  if (t->is_ident() && !is_keyword(t->text) && std::string_view(t->text) != "_") {
+    return parse_path_type(c, allow_plus, true, out);
+  }
   if (t->is_group(GroupDelimiter::None)) return parse_group_type(c, out);
   if (t->is_group(GroupDelimiter::Parenthesis)) return parse_paren_or_tuple(c, out);
   if (t->is_group(GroupDelimiter::Bracket)) return parse_slice_or_array(c, out);
@@ -277,7 +287,7 @@ Status parse_type_inner(ParseCursor& c, bool allow_plus, TypeSyntax& out) {
   if (t->is_ident("typeof") && c.peek_group(GroupDelimiter::Parenthesis, 1)) {
     return parse_token_type(c, out);
   }
-  if (t->is_punct('<') || begins_path(c)) return parse_path_type(c, allow_plus, out);
+  if (t->is_punct('<') || begins_path(c)) return parse_path_type(c, allow_plus, false, out);
   return c.error_expected("type");
 }
 
