@@ -526,6 +526,11 @@ Result<ExprSyntax> parse_assign(ParseCursor& c, bool allow_struct) {
 Result<ExprSyntax> parse_expr(ParseCursor& c, bool allow_struct) {
   ParseCursor::DepthGuard guard(c);
   if (guard.exceeded()) return c.too_deep();
+  // A literal that ends the list or an item of it, as attribute values do:
+  // no operator or postfix form can follow.
+  if (c.peek_literal() && (c.peek(1) == nullptr || c.peek_punct(',', 1))) {
+    return make_expr(ExprLitSyntax{c.next()});
+  }
   if (!begins_expr(c, true)) return c.error_expected("an expression");
   return parse_assign(c, allow_struct);
 }

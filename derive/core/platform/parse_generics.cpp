@@ -72,16 +72,17 @@ Status parse_generic_param(ParseCursor& c, SeparatedList<GenericParamSyntax>& li
   return parse_type_param(c, p);
 }
 
-// (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c
-Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
+// (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c, into `pred`
+// (which holds an empty type predicate).
+Status parse_where_predicate(ParseCursor& c, WherePredicateSyntax& pred) {
   if (c.peek_lifetime() && c.peek_punct(':', c.lifetime_width())) {
     PredicateLifetimeSyntax p;
     KORVO_TRY(p.lifetime, c.parse_lifetime());
     p.colon = c.next();
     KORVO_TRY(p.bounds, parse_lifetime_bounds(c));
-    return WherePredicateSyntax(std::move(p));
+    pred = WherePredicateSyntax(std::move(p));
+    return ok_status();
   }
-  WherePredicateSyntax pred{PredicateTypeSyntax{}};
   PredicateTypeSyntax& p = *pred.type();
   if (c.peek_ident("for")) {
     KORVO_TRY(p.lifetimes, parse_bound_lifetimes(c));
@@ -90,8 +91,7 @@ Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
   KORVO_CHECK(parse_type_into(c, *p.bounded_ty, false));
   if (!peek_single_colon(c)) return c.error_expected("`:`");
   p.colon = c.next();
-  KORVO_CHECK(parse_bounds_into(c, p.bounds));
-  return pred;
+  return parse_bounds_into(c, p.bounds);
 }
 
 bool ends_where_clause(const ParseCursor& c) {
@@ -102,8 +102,7 @@ bool ends_where_clause(const ParseCursor& c) {
 Result<SeparatedList<WherePredicateSyntax>> parse_predicates_until_end(ParseCursor& c) {
   SeparatedList<WherePredicateSyntax> list;
   while (!ends_where_clause(c)) {
-    KORVO_TRY(WherePredicateSyntax pred, parse_where_predicate(c));
-    list.emplace_value(std::move(pred));
+    KORVO_CHECK(parse_where_predicate(c, list.emplace_value()));
     if (!c.peek_punct(',')) break;
     list.emplace_punct().tokens.push_back(c.next());
   }
@@ -282,7 +281,9 @@ Result<std::optional<WhereClauseSyntax>> parse_where_clause(ParseCursor& c) {
 }
 
 Result<SeparatedList<WherePredicateSyntax>> parse_where_predicates(ParseCursor& c) {
-  return parse_terminated<WherePredicateSyntax>(c, ',', parse_where_predicate);
+  SeparatedList<WherePredicateSyntax> list;
+  KORVO_CHECK(parse_terminated_into(c, ',', list, parse_where_predicate));
+  return list;
 }
 
 }  // namespace korvo::platform::grammar
