@@ -29,15 +29,6 @@ ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t po
                          ParseBudget* budget)
     : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(budget) {}
 
-bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
-  for (size_t i = 0; i < op.size(); ++i) {
-    const TokenNode* t = peek(ahead + i);
-    if (t == nullptr || !t->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
-  }
-  return true;
-}
-
 static bool is_lifetime_group(const TokenNode* t) {
   return t != nullptr && t->is_group(GroupDelimiter::None) && t->children.size() == 2 &&
          t->children[0].is_punct('\'') && t->children[1].is_ident();

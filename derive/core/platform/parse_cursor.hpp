@@ -154,6 +154,14 @@ inline bool ParseCursor::peek_punct(char c, size_t ahead) const {
   const TokenNode* t = peek(ahead);
   return t != nullptr && t->is_punct(c);
 }
+inline bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
+  for (size_t i = 0; i < op.size(); ++i) {
+    const TokenNode* t = peek(ahead + i);
+    if (t == nullptr || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
+  }
+  return true;
+}
 inline bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
   const TokenNode* t = peek(ahead);
   return t != nullptr && t->is_ident(text);

@@ -32,7 +32,7 @@ Result<PathSyntax> parse_item_path(ParseCursor& c) {
   for (;;) {
     KORVO_TRY(const TokenNode* ident,
               expect_path_ident(c, !path.segments.empty() || path.leading_colon));
-    path.segments.emplace_value().ident = *ident;
+    path.segments.emplace_value(*ident, PathArgumentsSyntax());
     auto sep = c.eat_op("::");
     if (!sep) return path;
     path.segments.push_punct(std::move(*sep));

@@ -52,14 +52,15 @@ std::optional<size_t> skip_angle_brackets(const ParseCursor& c, size_t pos) {
 // True when the argument at the position is `Item = ..`, `Item<..> = ..` or
 // `Item: ..`. Looking ahead by counting brackets keeps this linear.
 bool begins_assoc(const ParseCursor& c) {
-  if (!c.peek_any_ident() || !is_path_word(*c.peek())) return false;
+  if (!c.peek_any_ident()) return false;
   size_t ahead = 1;
   if (c.peek_punct('<', 1)) {
     auto end = skip_angle_brackets(c, c.position() + 1);
     if (!end) return false;
     ahead = *end - c.position();
   }
-  return peek_assoc_follow(c, ahead);
+  // The word is checked last: most arguments are settled by what follows it.
+  return peek_assoc_follow(c, ahead) && is_path_word(*c.peek());
 }
 
 [[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
@@ -173,8 +174,7 @@ Status parse_checked_segments(ParseCursor& c, PathStyle style, PathSyntax& path)
   while (c.peek_op("::", 3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
   path.segments.reserve(path.segments.size() + words);
   for (;;) {
-    PathSegmentSyntax& segment = path.segments.emplace_value();
-    segment.ident = c.next();
+    PathSegmentSyntax& segment = path.segments.emplace_value(c.next(), PathArgumentsSyntax());
     KORVO_CHECK(parse_path_arguments(c, style, segment.arguments));
     if (!c.peek_op("::")) return ok_status();
     const TokenNode* t = c.peek(2);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,20 @@ class SeparatedList {
 
     Pair() = default;
     Pair(T v, std::optional<Punct> p) : value(std::move(v)), punct(std::move(p)) {}
-    // The item built in place from `args`.
+    // The item built in place from `args` (its members in order, for a
+    // plain struct).
     template <class... Args>
-    explicit Pair(std::in_place_t, Args&&... args) : value(std::forward<Args>(args)...) {}
+    explicit Pair(std::in_place_t, Args&&... args) : value(make(std::forward<Args>(args)...)) {}
+
+   private:
+    template <class... Args>
+    static T make(Args&&... args) {
+      if constexpr (std::is_aggregate_v<T>) {
+        return T{std::forward<Args>(args)...};
+      } else {
+        return T(std::forward<Args>(args)...);
+      }
+    }
   };
 
   bool empty() const { return pairs_.empty(); }
