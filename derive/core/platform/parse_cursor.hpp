@@ -63,6 +63,8 @@ class ParseCursor {
   // True when the next tokens spell `op` (`::`, `->`, `..=`), all but the last
   // joint. The last may be joint too: `a::<` has `:` joint `<`.
   bool peek_op(std::string_view op, size_t ahead = 0) const;
+  // `peek_op("::", ahead)`, asked after nearly every path segment.
+  bool peek_colon2(size_t ahead = 0) const;
   bool peek_ident(std::string_view text, size_t ahead = 0) const;
   bool peek_any_ident(size_t ahead = 0) const;
   bool peek_group(GroupDelimiter d, size_t ahead = 0) const;
@@ -161,6 +163,11 @@ inline bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
     if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
   }
   return true;
+}
+inline bool ParseCursor::peek_colon2(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_punct(':') && t->spacing == PunctSpacing::Joint &&
+         peek_punct(':', ahead + 1);
 }
 inline bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
   const TokenNode* t = peek(ahead);

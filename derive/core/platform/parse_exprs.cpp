@@ -351,7 +351,7 @@ void extend_opaque(const ParseCursor& c, ExprSyntax& e, size_t start, size_t fro
     return c.error_expected("field or method name");
   }
   TokenNode member = c.next();
-  bool turbofish = c.peek_op("::") && c.peek_punct('<', 2);
+  bool turbofish = c.peek_colon2() && c.peek_punct('<', 2);
   if (turbofish) {
     c.next();
     c.next();

@@ -6,7 +6,7 @@ namespace korvo::platform::grammar {
 namespace {
 
 bool peek_single_colon(const ParseCursor& c) {
-  return c.peek_punct(':') && !c.peek_op("::");
+  return c.peek_punct(':') && !c.peek_colon2();
 }
 
 // 'a (`:` 'b + 'c)?
@@ -118,7 +118,7 @@ std::optional<TokenList> parse_modifier(ParseCursor& c) {
     } else if (c.peek_punct('~') && c.peek_ident("const", 1)) {
       tokens.push_back(c.next());
       tokens.push_back(c.next());
-    } else if (c.peek_ident("const") || (c.peek_ident("async") && !c.peek_op("::", 1))) {
+    } else if (c.peek_ident("const") || (c.peek_ident("async") && !c.peek_colon2(1))) {
       tokens.push_back(c.next());
     } else {
       break;
@@ -171,7 +171,7 @@ Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c) {
 }
 
 bool begins_bound(const ParseCursor& c) {
-  if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_op("::") ||
+  if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_colon2() ||
       c.peek_group(GroupDelimiter::Parenthesis) || c.peek_group(GroupDelimiter::None)) {
     return true;
   }

@@ -15,7 +15,7 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
     ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
   if (c.peek_punct('=')) {
     TokenNode eq = c.next();
-    if (begins_const_arg(c) && !c.peek_any_ident()) {
+    if (!c.peek_any_ident() && begins_const_arg(c)) {
       AssocConstSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
       KORVO_TRY(a.value, parse_const_arg(c));
       return GenericArgumentSyntax(std::move(a));
@@ -31,7 +31,7 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
 
 bool peek_assoc_follow(const ParseCursor& c, size_t ahead) {
   return (c.peek_punct('=', ahead) && !c.peek_op("==", ahead)) ||
-         (c.peek_punct(':', ahead) && !c.peek_op("::", ahead));
+         (c.peek_punct(':', ahead) && !c.peek_colon2(ahead));
 }
 
 // The position after the `>` matching the `<` at `pos`, or nothing when the
@@ -108,7 +108,7 @@ bool begins_assoc(const ParseCursor& c) {
 Status parse_generic_arg(ParseCursor& c, SeparatedList<GenericArgumentSyntax>& list) {
   if (c.peek_lifetime()) return parse_lifetime_arg(c, list);
   if (c.peek_ident("true") || c.peek_ident("false") ||
-      (begins_const_arg(c) && !c.peek_any_ident())) {
+      (!c.peek_any_ident() && begins_const_arg(c))) {
     return parse_const_generic_arg(c, list);
   }
   if (begins_assoc(c)) return parse_assoc_generic_arg(c, list);
@@ -149,7 +149,7 @@ Status parse_generic_arg(ParseCursor& c, SeparatedList<GenericArgumentSyntax>& l
 // a segment without any.
 Status parse_path_arguments(ParseCursor& c, PathStyle style, PathArgumentsSyntax& out) {
   if (style == PathStyle::Mod) return ok_status();
-  if (c.peek_op("::") && c.peek_punct('<', 2)) return parse_turbofish(c, out);
+  if (c.peek_colon2() && c.peek_punct('<', 2)) return parse_turbofish(c, out);
   if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
     return parse_angle_arguments(c, out);
   }
@@ -171,12 +171,12 @@ void take_colon2(ParseCursor& c, Punct& out) {
 Status parse_checked_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
   // Room for the segments up to the first arguments, the whole path as a rule.
   size_t words = 1;
-  while (c.peek_op("::", 3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
+  while (c.peek_colon2(3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
   path.segments.reserve(path.segments.size() + words);
   for (;;) {
     PathSegmentSyntax& segment = path.segments.emplace_value(c.next(), PathArgumentsSyntax());
     KORVO_CHECK(parse_path_arguments(c, style, segment.arguments));
-    if (!c.peek_op("::")) return ok_status();
+    if (!c.peek_colon2()) return ok_status();
     const TokenNode* t = c.peek(2);
     if (t == nullptr || !is_segment_word(*t, style)) return ok_status();
     take_colon2(c, path.segments.emplace_punct());
@@ -223,7 +223,7 @@ bool is_path_word(const TokenNode& t) {
 }
 
 bool begins_path(const ParseCursor& c) {
-  if (c.peek_op("::")) return true;
+  if (c.peek_colon2()) return true;
   const TokenNode* t = c.peek();
   return t != nullptr && is_path_word(*t);
 }
@@ -248,7 +248,7 @@ Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
 }
 
 Status parse_path_into(ParseCursor& c, PathStyle style, PathSyntax& path) {
-  if (c.peek_op("::")) take_colon2(c, path.leading_colon.emplace());
+  if (c.peek_colon2()) take_colon2(c, path.leading_colon.emplace());
   return parse_segments(c, style, path);
 }
 

@@ -104,7 +104,7 @@ Status parse_type_elem(ParseCursor& c, TypeSyntax& ty) {
 bool peek_arg_name(const ParseCursor& c) {
   const TokenNode* t = c.peek();
   return t != nullptr && t->is_ident() && (t->text == "_" || !is_reserved_word(t->text)) &&
-         c.peek_punct(':', 1) && !c.peek_op("::", 1);
+         c.peek_punct(':', 1) && !c.peek_colon2(1);
 }
 
 // The inside of a bare function's parentheses.
@@ -278,7 +278,7 @@ Status parse_type_inner(ParseCursor& c, bool allow_plus, TypeSyntax& out) {
   if (t->is_punct('&')) return parse_reference(c, out);
   if (t->is_punct('*')) return parse_pointer(c, out);
   if (t->is_punct('!') || t->is_ident("_")) return parse_token_type(c, out);
-  if (t->is_ident("dyn") && !c.peek_op("::", 1) && begins_bound(c.ahead(1))) {
+  if (t->is_ident("dyn") && !c.peek_colon2(1) && begins_bound(c.ahead(1))) {
     return parse_dyn(c, allow_plus, out);
   }
   if (t->is_ident("impl")) return parse_impl(c, allow_plus, out);
