@@ -14,54 +14,20 @@ bool is_reserved_word(std::string_view text) {
 }
 
 ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos)
-    : tokens_(&tokens), pos_(pos), end_span_(end_span) {}
+    : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(&own_budget_) {}
 
 ParseCursor ParseCursor::enter(const TokenNode& group) const {
   internal_assert(group.is_group(), "parse cursor: entering a token that is not a group");
-  return ParseCursor(group.children, group.span_close, budget_);
+  return ParseCursor(group.children, group.span_close, 0, budget_);
 }
 
-ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, const SharedBudget& budget)
-    : tokens_(&tokens), pos_(0), end_span_(end_span), budget_(budget) {}
-
-const TokenNode* ParseCursor::peek(size_t ahead) const {
-  size_t i = pos_ + ahead;
-  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
+ParseCursor ParseCursor::ahead(size_t n) const {
+  return ParseCursor(*tokens_, end_span_, pos_ + n, budget_);
 }
 
-bool ParseCursor::peek_punct(char c, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_punct(c);
-}
-
-bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
-  for (size_t i = 0; i < op.size(); ++i) {
-    const TokenNode* t = peek(ahead + i);
-    if (t == nullptr || !t->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
-  }
-  return true;
-}
-
-bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_ident(text);
-}
-
-bool ParseCursor::peek_any_ident(size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_ident();
-}
-
-bool ParseCursor::peek_group(GroupDelimiter d, size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_group(d);
-}
-
-bool ParseCursor::peek_literal(size_t ahead) const {
-  const TokenNode* t = peek(ahead);
-  return t != nullptr && t->is_literal();
-}
+ParseCursor::ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos,
+                         ParseBudget* budget)
+    : tokens_(&tokens), pos_(pos), end_span_(end_span), budget_(budget) {}
 
 static bool is_lifetime_group(const TokenNode* t) {
   return t != nullptr && t->is_group(GroupDelimiter::None) && t->children.size() == 2 &&
@@ -73,30 +39,26 @@ size_t ParseCursor::lifetime_width(size_t ahead) const {
   return is_lifetime_group(peek(ahead)) ? 1 : 0;
 }
 
-const TokenNode& ParseCursor::next() {
-  internal_assert(!at_end(), "parse cursor: read past the end");
-  return (*tokens_)[pos_++];
+const TokenNode* ParseCursor::eat_punct(char c) {
+  if (!peek_punct(c)) return nullptr;
+  return &next();
 }
 
-std::optional<TokenNode> ParseCursor::eat_punct(char c) {
-  if (!peek_punct(c)) return std::nullopt;
-  return next();
-}
-
-std::optional<TokenNode> ParseCursor::eat_ident(std::string_view text) {
-  if (!peek_ident(text)) return std::nullopt;
-  return next();
+const TokenNode* ParseCursor::eat_ident(std::string_view text) {
+  if (!peek_ident(text)) return nullptr;
+  return &next();
 }
 
 std::optional<Punct> ParseCursor::eat_op(std::string_view op) {
   if (!peek_op(op)) return std::nullopt;
   Punct p;
+  p.tokens.reserve(op.size());
   for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(next());
   return p;
 }
 
-Result<TokenNode> ParseCursor::expect_punct(char c) {
-  if (auto t = eat_punct(c)) return *t;
+Result<const TokenNode*> ParseCursor::expect_punct(char c) {
+  if (const TokenNode* t = eat_punct(c)) return t;
   return error_expected(std::string("`") + c + "`");
 }
 
@@ -113,25 +75,26 @@ std::string backquoted(std::string_view text) {
 }  // namespace
 
 Result<Punct> ParseCursor::expect_op(std::string_view op) {
-  if (auto p = eat_op(op)) return *p;
+  if (auto p = eat_op(op)) return std::move(*p);
   return error_expected(backquoted(op));
 }
 
-Result<TokenNode> ParseCursor::expect_ident(std::string_view text) {
-  if (auto t = eat_ident(text)) return *t;
+Result<const TokenNode*> ParseCursor::expect_ident(std::string_view text) {
+  if (const TokenNode* t = eat_ident(text)) return t;
   return error_expected(backquoted(text));
 }
 
-Result<TokenNode> ParseCursor::expect_name() {
+Result<const TokenNode*> ParseCursor::expect_name() {
   const TokenNode* t = peek();
-  if (t == nullptr || !t->is_ident() || is_reserved_word(t->text) || t->text == "_") {
+  if (t == nullptr || !t->is_ident() || is_reserved_word(t->text) ||
+      std::string_view(t->text) == "_") {
     return error_expected("identifier");
   }
-  return next();
+  return &next();
 }
 
-Result<TokenNode> ParseCursor::expect_group(GroupDelimiter d) {
-  if (peek_group(d)) return next();
+Result<const TokenNode*> ParseCursor::expect_group(GroupDelimiter d) {
+  if (peek_group(d)) return &next();
   return error_expected(std::string("`") + open_char(d) + "`");
 }
 
@@ -166,11 +129,18 @@ Status ParseCursor::expect_end() const {
 
 TokenList ParseCursor::slice(size_t start) const {
   TokenList out;
+  if (start < pos_) out.reserve(pos_ - start);
   for (size_t i = start; i < pos_ && i < tokens_->size(); ++i) out.push_back((*tokens_)[i]);
   return out;
 }
 
-ParseCursor::DepthGuard::DepthGuard(const ParseCursor& c) : budget_(c.budget_.get()) {
+size_t ParseCursor::count_punct(char c) const {
+  size_t n = 0;
+  for (size_t i = pos_; i < tokens_->size(); ++i) n += (*tokens_)[i].is_punct(c) ? 1 : 0;
+  return n;
+}
+
+ParseCursor::DepthGuard::DepthGuard(const ParseCursor& c) : budget_(c.budget_) {
   ++budget_->nesting;
   ++budget_->tree;
   exceeded_ = budget_->nesting > k_max_nesting || budget_->tree > k_max_tree_depth;
@@ -181,7 +151,7 @@ ParseCursor::DepthGuard::~DepthGuard() {
   --budget_->tree;
 }
 
-ParseCursor::ChainGuard::ChainGuard(const ParseCursor& c) : budget_(c.budget_.get()) {}
+ParseCursor::ChainGuard::ChainGuard(const ParseCursor& c) : budget_(c.budget_) {}
 
 ParseCursor::ChainGuard::~ChainGuard() {
   release();

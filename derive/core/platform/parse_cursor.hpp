@@ -37,37 +37,19 @@ struct ParseBudget {
   size_t tree = 0;
 };
 
-// One budget per parse, shared by every cursor of it. Counted by hand: every
-// parsing file includes this header, and <memory> would add a fifth to each
-// one's compile time.
-class SharedBudget {
- public:
-  SharedBudget() : p_(new Counted{}) {}
-  SharedBudget(const SharedBudget& other) noexcept : p_(other.p_) { ++p_->owners; }
-  SharedBudget& operator=(const SharedBudget& other) noexcept {
-    SharedBudget copy(other);
-    std::swap(p_, copy.p_);
-    return *this;
-  }
-  ~SharedBudget() {
-    if (--p_->owners == 0) delete p_;
-  }
-  ParseBudget* get() const { return &p_->budget; }
-
- private:
-  struct Counted {
-    ParseBudget budget;
-    size_t owners = 1;
-  };
-  Counted* p_;
-};
-
+// A cursor made from a token list owns the budget of its parse; the cursors
+// entered or looked ahead from it point to that budget and must not outlive
+// it. Cursors are neither copied nor moved, so the budget stays put.
 class ParseCursor {
  public:
   ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos = 0);
+  ParseCursor(const ParseCursor&) = delete;
+  ParseCursor& operator=(const ParseCursor&) = delete;
 
   // A cursor over the inside of `group`, ending at its closing delimiter.
   ParseCursor enter(const TokenNode& group) const;
+  // This cursor moved on by `n` tokens, for looking ahead.
+  ParseCursor ahead(size_t n) const;
 
   bool at_end() const { return pos_ >= tokens_->size(); }
   size_t position() const { return pos_; }
@@ -81,6 +63,8 @@ class ParseCursor {
   // True when the next tokens spell `op` (`::`, `->`, `..=`), all but the last
   // joint. The last may be joint too: `a::<` has `:` joint `<`.
   bool peek_op(std::string_view op, size_t ahead = 0) const;
+  // `peek_op("::", ahead)`, asked after nearly every path segment.
+  bool peek_colon2(size_t ahead = 0) const;
   bool peek_ident(std::string_view text, size_t ahead = 0) const;
   bool peek_any_ident(size_t ahead = 0) const;
   bool peek_group(GroupDelimiter d, size_t ahead = 0) const;
@@ -93,18 +77,19 @@ class ParseCursor {
 
   // Consumes the next token; the caller has checked that there is one.
   const TokenNode& next();
-  // Consumes the next token if it is `c` / the identifier `text`.
-  std::optional<TokenNode> eat_punct(char c);
-  std::optional<TokenNode> eat_ident(std::string_view text);
+  // Consumes the next token if it is `c` / the identifier `text`. The token
+  // stays in the list; callers copy it once, where it is kept.
+  const TokenNode* eat_punct(char c);
+  const TokenNode* eat_ident(std::string_view text);
   std::optional<Punct> eat_op(std::string_view op);
 
-  Result<TokenNode> expect_punct(char c);
+  Result<const TokenNode*> expect_punct(char c);
   Result<Punct> expect_op(std::string_view op);
-  Result<TokenNode> expect_ident(std::string_view text);
+  Result<const TokenNode*> expect_ident(std::string_view text);
   // An identifier that may name an item, a field or a binding: a raw
   // identifier or any word that is not reserved.
-  Result<TokenNode> expect_name();
-  Result<TokenNode> expect_group(GroupDelimiter d);
+  Result<const TokenNode*> expect_name();
+  Result<const TokenNode*> expect_group(GroupDelimiter d);
   Result<LifetimeSyntax> parse_lifetime();
 
   // At the next token (a group by its opening delimiter), or at the end span.
@@ -116,6 +101,8 @@ class ParseCursor {
   Status expect_end() const;
   // Every token from `start` up to the position.
   TokenList slice(size_t start) const;
+  // How many `c` are left from the position on (groups count as one token).
+  size_t count_punct(char c) const;
 
   // One level of nesting; `exceeded()` reports whether the budget ran out.
   class DepthGuard {
@@ -151,13 +138,57 @@ class ParseCursor {
 
  private:
   // A cursor over a group's contents, sharing the parse's budget.
-  ParseCursor(const TokenList& tokens, SourceSpan end_span, const SharedBudget& budget);
+  ParseCursor(const TokenList& tokens, SourceSpan end_span, size_t pos, ParseBudget* budget);
 
   const TokenList* tokens_;
   size_t pos_;
   SourceSpan end_span_;
-  SharedBudget budget_;
+  ParseBudget own_budget_;  // used by a cursor made from a token list only
+  ParseBudget* budget_;
 };
+
+// The lookahead is asked for at nearly every token, so it is inline.
+inline const TokenNode* ParseCursor::peek(size_t ahead) const {
+  size_t i = pos_ + ahead;
+  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
+}
+inline bool ParseCursor::peek_punct(char c, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_punct(c);
+}
+inline bool ParseCursor::peek_op(std::string_view op, size_t ahead) const {
+  for (size_t i = 0; i < op.size(); ++i) {
+    const TokenNode* t = peek(ahead + i);
+    if (t == nullptr || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && t->spacing != PunctSpacing::Joint) return false;
+  }
+  return true;
+}
+inline bool ParseCursor::peek_colon2(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_punct(':') && t->spacing == PunctSpacing::Joint &&
+         peek_punct(':', ahead + 1);
+}
+inline bool ParseCursor::peek_ident(std::string_view text, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident(text);
+}
+inline bool ParseCursor::peek_any_ident(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_ident();
+}
+inline bool ParseCursor::peek_group(GroupDelimiter d, size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_group(d);
+}
+inline bool ParseCursor::peek_literal(size_t ahead) const {
+  const TokenNode* t = peek(ahead);
+  return t != nullptr && t->is_literal();
+}
+inline const TokenNode& ParseCursor::next() {
+  internal_assert(!at_end(), "parse cursor: read past the end");
+  return (*tokens_)[pos_++];
+}
 
 // Span that stands for `token` in a message: a group by its opening delimiter.
 inline SourceSpan token_span(const TokenNode& token) {

@@ -32,8 +32,9 @@ constexpr std::array<std::string_view, 23> k_long_ops = {
 std::string_view peek_operator(const ParseCursor& c) {
   const TokenNode* t = c.peek();
   if (t == nullptr || !t->is_punct()) return {};
+  char first = t->punct_char();
   for (std::string_view op : k_long_ops) {
-    if (c.peek_op(op)) return op;
+    if (op[0] == first && c.peek_op(op)) return op;
   }
   return std::string_view(t->text);
 }
@@ -61,6 +62,7 @@ bool is_assign_op(std::string_view op) {
 
 Punct take_op(ParseCursor& c, std::string_view op) {
   Punct p;
+  p.tokens.reserve(op.size());
   for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(c.next());
   return p;
 }
@@ -349,7 +351,7 @@ void extend_opaque(const ParseCursor& c, ExprSyntax& e, size_t start, size_t fro
     return c.error_expected("field or method name");
   }
   TokenNode member = c.next();
-  bool turbofish = c.peek_op("::") && c.peek_punct('<', 2);
+  bool turbofish = c.peek_colon2() && c.peek_punct('<', 2);
   if (turbofish) {
     c.next();
     c.next();
@@ -524,6 +526,11 @@ Result<ExprSyntax> parse_assign(ParseCursor& c, bool allow_struct) {
 Result<ExprSyntax> parse_expr(ParseCursor& c, bool allow_struct) {
   ParseCursor::DepthGuard guard(c);
   if (guard.exceeded()) return c.too_deep();
+  // A literal that ends the list or an item of it, as attribute values do:
+  // no operator or postfix form can follow.
+  if (c.peek_literal() && (c.peek(1) == nullptr || c.peek_punct(',', 1))) {
+    return make_expr(ExprLitSyntax{c.next()});
+  }
   if (!begins_expr(c, true)) return c.error_expected("an expression");
   return parse_assign(c, allow_struct);
 }

@@ -6,86 +6,92 @@ namespace korvo::platform::grammar {
 namespace {
 
 bool peek_single_colon(const ParseCursor& c) {
-  return c.peek_punct(':') && !c.peek_op("::");
+  return c.peek_punct(':') && !c.peek_colon2();
 }
 
 // 'a (`:` 'b + 'c)?
-Result<LifetimeParamSyntax> parse_lifetime_param(ParseCursor& c) {
-  LifetimeParamSyntax param;
+Status parse_lifetime_param(ParseCursor& c, LifetimeParamSyntax& param) {
   KORVO_TRY(param.lifetime, c.parse_lifetime());
   if (peek_single_colon(c)) {
     param.colon = c.next();
     KORVO_TRY(param.bounds, parse_lifetime_bounds(c));
   }
-  return param;
+  return ok_status();
 }
 
 // T (`:` bounds)? (`=` type)?
-Result<TypeParamSyntax> parse_type_param(ParseCursor& c) {
-  TypeParamSyntax param;
-  KORVO_TRY(param.ident, c.expect_name());
+Status parse_type_param(ParseCursor& c, TypeParamSyntax& param) {
+  KORVO_TRY(const TokenNode* ident, c.expect_name());
+  param.ident = *ident;
   if (peek_single_colon(c)) {
     param.colon = c.next();
-    KORVO_TRY(param.bounds, parse_bounds(c));
+    KORVO_CHECK(parse_bounds_into(c, param.bounds));
   }
-  if (auto eq = c.eat_punct('=')) {
+  if (const TokenNode* eq = c.eat_punct('=')) {
     param.eq = *eq;
-    KORVO_TRY(param.default_type, parse_type(c));
+    param.default_type = Box<TypeSyntax>(TypeSyntax());
+    KORVO_CHECK(parse_type_into(c, **param.default_type));
   }
-  return param;
+  return ok_status();
 }
 
 // `const` N `:` type (`=` const-arg)?
-Result<ConstParamSyntax> parse_const_param(ParseCursor& c) {
-  ConstParamSyntax param;
+Status parse_const_param(ParseCursor& c, ConstParamSyntax& param) {
   param.const_kw = c.next();
-  KORVO_TRY(param.ident, c.expect_name());
-  KORVO_TRY(param.colon, c.expect_punct(':'));
-  KORVO_TRY(param.ty, parse_type(c));
-  if (auto eq = c.eat_punct('=')) {
+  KORVO_TRY(const TokenNode* ident, c.expect_name());
+  param.ident = *ident;
+  KORVO_TRY(const TokenNode* colon, c.expect_punct(':'));
+  param.colon = *colon;
+  param.ty = Box<TypeSyntax>(TypeSyntax());
+  KORVO_CHECK(parse_type_into(c, *param.ty));
+  if (const TokenNode* eq = c.eat_punct('=')) {
     param.eq = *eq;
     KORVO_TRY(param.default_value, parse_const_arg(c));
   }
-  return param;
+  return ok_status();
 }
 
-Result<GenericParamSyntax> parse_generic_param(ParseCursor& c) {
-  KORVO_TRY(std::vector<AttributeSyntax> attrs, parse_outer_attrs(c));
-  // Nodes are constructed from their alternative rather than assigned one:
-  // assignment would also compile the destruction of every other alternative.
+// One parameter, appended to `list` and parsed where it stays. Nodes are
+// constructed from their alternative rather than assigned one: assignment
+// would also compile the destruction of every other alternative.
+Status parse_generic_param(ParseCursor& c, SeparatedList<GenericParamSyntax>& list) {
+  std::vector<AttributeSyntax> attrs;
+  KORVO_CHECK(parse_outer_attrs_into(c, attrs));
   if (c.peek_lifetime()) {
-    KORVO_TRY(LifetimeParamSyntax p, parse_lifetime_param(c));
+    auto& p = *list.emplace_value(LifetimeParamSyntax{}).lifetime();
     p.attrs = std::move(attrs);
-    return GenericParamSyntax(std::move(p));
+    return parse_lifetime_param(c, p);
   }
   if (c.peek_ident("const")) {
-    KORVO_TRY(ConstParamSyntax p, parse_const_param(c));
+    auto& p = *list.emplace_value(ConstParamSyntax{}).constant();
     p.attrs = std::move(attrs);
-    return GenericParamSyntax(std::move(p));
+    return parse_const_param(c, p);
   }
-  KORVO_TRY(TypeParamSyntax p, parse_type_param(c));
+  auto& p = *list.emplace_value(TypeParamSyntax{}).type();
   p.attrs = std::move(attrs);
-  return GenericParamSyntax(std::move(p));
+  return parse_type_param(c, p);
 }
 
-// (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c
-Result<WherePredicateSyntax> parse_where_predicate(ParseCursor& c) {
+// (`for` `<` lifetimes `>`)? type `:` bounds  |  'a `:` 'b + 'c, into `pred`
+// (which holds an empty type predicate).
+Status parse_where_predicate(ParseCursor& c, WherePredicateSyntax& pred) {
   if (c.peek_lifetime() && c.peek_punct(':', c.lifetime_width())) {
     PredicateLifetimeSyntax p;
     KORVO_TRY(p.lifetime, c.parse_lifetime());
     p.colon = c.next();
     KORVO_TRY(p.bounds, parse_lifetime_bounds(c));
-    return WherePredicateSyntax(std::move(p));
+    pred = WherePredicateSyntax(std::move(p));
+    return ok_status();
   }
-  PredicateTypeSyntax p;
+  PredicateTypeSyntax& p = *pred.type();
   if (c.peek_ident("for")) {
     KORVO_TRY(p.lifetimes, parse_bound_lifetimes(c));
   }
-  KORVO_TRY(p.bounded_ty, parse_type(c, false));
+  p.bounded_ty = Box<TypeSyntax>(TypeSyntax());
+  KORVO_CHECK(parse_type_into(c, *p.bounded_ty, false));
   if (!peek_single_colon(c)) return c.error_expected("`:`");
   p.colon = c.next();
-  KORVO_TRY(p.bounds, parse_bounds(c));
-  return WherePredicateSyntax(std::move(p));
+  return parse_bounds_into(c, p.bounds);
 }
 
 bool ends_where_clause(const ParseCursor& c) {
@@ -96,12 +102,9 @@ bool ends_where_clause(const ParseCursor& c) {
 Result<SeparatedList<WherePredicateSyntax>> parse_predicates_until_end(ParseCursor& c) {
   SeparatedList<WherePredicateSyntax> list;
   while (!ends_where_clause(c)) {
-    KORVO_TRY(WherePredicateSyntax pred, parse_where_predicate(c));
-    list.push_value(std::move(pred));
+    KORVO_CHECK(parse_where_predicate(c, list.emplace_value()));
     if (!c.peek_punct(',')) break;
-    Punct p;
-    p.tokens.push_back(c.next());
-    list.push_punct(std::move(p));
+    list.emplace_punct().tokens.push_back(c.next());
   }
   return list;
 }
@@ -115,7 +118,7 @@ std::optional<TokenList> parse_modifier(ParseCursor& c) {
     } else if (c.peek_punct('~') && c.peek_ident("const", 1)) {
       tokens.push_back(c.next());
       tokens.push_back(c.next());
-    } else if (c.peek_ident("const") || (c.peek_ident("async") && !c.peek_op("::", 1))) {
+    } else if (c.peek_ident("const") || (c.peek_ident("async") && !c.peek_colon2(1))) {
       tokens.push_back(c.next());
     } else {
       break;
@@ -125,15 +128,13 @@ std::optional<TokenList> parse_modifier(ParseCursor& c) {
   return tokens;
 }
 
-// modifier? (`for` `<`..`>`)? path
-Result<TraitBoundSyntax> parse_trait_bound(ParseCursor& c) {
-  TraitBoundSyntax bound;
+// modifier? (`for` `<`..`>`)? path, into `bound` (empty).
+Status parse_trait_bound(ParseCursor& c, TraitBoundSyntax& bound) {
   bound.modifier = parse_modifier(c);
   if (c.peek_ident("for")) {
     KORVO_TRY(bound.lifetimes, parse_bound_lifetimes(c));
   }
-  KORVO_TRY(bound.path, parse_path(c, PathStyle::Type));
-  return bound;
+  return parse_path_into(c, PathStyle::Type, bound.path);
 }
 
 // `use` `<` ('a | T) , .. `>`: kept as tokens.
@@ -161,18 +162,16 @@ Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c) {
   SeparatedList<LifetimeSyntax> bounds;
   while (c.peek_lifetime()) {
     KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-    bounds.push_value(std::move(lt));
-    auto plus = c.eat_punct('+');
-    if (!plus) break;
-    Punct p;
-    p.tokens.push_back(*plus);
-    bounds.push_punct(std::move(p));
+    bounds.emplace_value(std::move(lt));
+    const TokenNode* plus = c.eat_punct('+');
+    if (plus == nullptr) break;
+    bounds.emplace_punct().tokens.push_back(*plus);
   }
   return bounds;
 }
 
 bool begins_bound(const ParseCursor& c) {
-  if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_op("::") ||
+  if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_colon2() ||
       c.peek_group(GroupDelimiter::Parenthesis) || c.peek_group(GroupDelimiter::None)) {
     return true;
   }
@@ -181,62 +180,81 @@ bool begins_bound(const ParseCursor& c) {
   return is_path_word(*t) || t->text == "for" || t->text == "const" || t->text == "use";
 }
 
-Result<BoundSyntax> parse_bound(ParseCursor& c) {
+namespace {
+
+// One bound into `out`, which holds an empty trait bound: a trait bound, the
+// common case, is read where it stays.
+Status parse_bound_into(ParseCursor& c, BoundSyntax& out) {
   ParseCursor::DepthGuard guard(c);
   if (guard.exceeded()) return c.too_deep();
   if (c.peek_lifetime()) {
     KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-    return BoundSyntax(std::move(lt));
+    out = BoundSyntax(std::move(lt));
+    return ok_status();
   }
   if (c.peek_group(GroupDelimiter::None)) {  // a `$bound` fragment, kept as is
-    return BoundSyntax(TokenList{c.next()});
+    out = BoundSyntax(TokenList{c.next()});
+    return ok_status();
   }
   if (c.peek_ident("use") && c.peek_punct('<', 1)) {
     KORVO_TRY(TokenList tokens, parse_use_bound(c));
-    return BoundSyntax(std::move(tokens));
+    out = BoundSyntax(std::move(tokens));
+    return ok_status();
   }
+  TraitBoundSyntax& trait = *out.trait();
   if (c.peek_group(GroupDelimiter::Parenthesis)) {
     const TokenNode& group = c.next();
     ParseCursor inner = c.enter(group);
-    KORVO_TRY(TraitBoundSyntax trait, parse_all(inner, parse_trait_bound));
+    KORVO_CHECK(parse_trait_bound(inner, trait));
+    KORVO_CHECK(inner.expect_end());
     trait.paren = Delim::of(group);
-    return BoundSyntax(std::move(trait));
+    return ok_status();
   }
   if (!begins_bound(c)) return c.error_expected("a bound");
-  KORVO_TRY(TraitBoundSyntax trait, parse_trait_bound(c));
-  return BoundSyntax(std::move(trait));
+  return parse_trait_bound(c, trait);
+}
+
+}  // namespace
+
+Result<BoundSyntax> parse_bound(ParseCursor& c) {
+  BoundSyntax out;
+  KORVO_CHECK(parse_bound_into(c, out));
+  return out;
+}
+
+Status parse_bounds_into(ParseCursor& c, SeparatedList<BoundSyntax>& bounds, bool allow_plus) {
+  while (begins_bound(c)) {
+    KORVO_CHECK(parse_bound_into(c, bounds.emplace_value()));
+    if (!allow_plus || !c.peek_punct('+')) break;
+    bounds.emplace_punct().tokens.push_back(c.next());
+  }
+  return ok_status();
 }
 
 Result<SeparatedList<BoundSyntax>> parse_bounds(ParseCursor& c, bool allow_plus) {
   SeparatedList<BoundSyntax> bounds;
-  while (begins_bound(c)) {
-    KORVO_TRY(BoundSyntax bound, parse_bound(c));
-    bounds.push_value(std::move(bound));
-    if (!allow_plus || !c.peek_punct('+')) break;
-    Punct p;
-    p.tokens.push_back(c.next());
-    bounds.push_punct(std::move(p));
-  }
+  KORVO_CHECK(parse_bounds_into(c, bounds, allow_plus));
   return bounds;
 }
 
 // `for` `<` 'a, 'b `>`
 Result<BoundLifetimesSyntax> parse_bound_lifetimes(ParseCursor& c) {
   BoundLifetimesSyntax lifetimes;
-  KORVO_TRY(lifetimes.for_kw, c.expect_ident("for"));
-  KORVO_TRY(lifetimes.lt, c.expect_punct('<'));
+  KORVO_TRY(const TokenNode* for_kw, c.expect_ident("for"));
+  lifetimes.for_kw = *for_kw;
+  KORVO_TRY(const TokenNode* lt, c.expect_punct('<'));
+  lifetimes.lt = *lt;
   while (!c.peek_punct('>')) {
     KORVO_TRY(std::vector<AttributeSyntax> attrs, parse_outer_attrs(c));
     LifetimeParamSyntax param;
     param.attrs = std::move(attrs);
     KORVO_TRY(param.lifetime, c.parse_lifetime());
-    lifetimes.lifetimes.push_value(GenericParamSyntax{std::move(param)});
+    lifetimes.lifetimes.emplace_value(std::move(param));
     if (!c.peek_punct(',')) break;
-    Punct p;
-    p.tokens.push_back(c.next());
-    lifetimes.lifetimes.push_punct(std::move(p));
+    lifetimes.lifetimes.emplace_punct().tokens.push_back(c.next());
   }
-  KORVO_TRY(lifetimes.gt, c.expect_punct('>'));
+  KORVO_TRY(const TokenNode* gt, c.expect_punct('>'));
+  lifetimes.gt = *gt;
   return lifetimes;
 }
 
@@ -245,13 +263,10 @@ Result<GenericsSyntax> parse_generics(ParseCursor& c) {
   if (!c.peek_punct('<')) return generics;
   generics.lt = c.next();
   while (!c.peek_punct('>')) {
-    KORVO_TRY(GenericParamSyntax param, parse_generic_param(c));
-    generics.params.push_value(std::move(param));
+    KORVO_CHECK(parse_generic_param(c, generics.params));
     if (c.peek_punct('>')) break;
     if (!c.peek_punct(',')) return c.error_expected("`,` or `>`");
-    Punct p;
-    p.tokens.push_back(c.next());
-    generics.params.push_punct(std::move(p));
+    generics.params.emplace_punct().tokens.push_back(c.next());
   }
   generics.gt = c.next();
   return generics;
@@ -266,7 +281,9 @@ Result<std::optional<WhereClauseSyntax>> parse_where_clause(ParseCursor& c) {
 }
 
 Result<SeparatedList<WherePredicateSyntax>> parse_where_predicates(ParseCursor& c) {
-  return parse_terminated<WherePredicateSyntax>(c, ',', parse_where_predicate);
+  SeparatedList<WherePredicateSyntax> list;
+  KORVO_CHECK(parse_terminated_into(c, ',', list, parse_where_predicate));
+  return list;
 }
 
 }  // namespace korvo::platform::grammar

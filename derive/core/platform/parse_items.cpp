@@ -6,11 +6,10 @@ namespace korvo::platform::grammar {
 
 namespace {
 
-// `#` `[` path (nothing | group | `=` expr) `]`
+// `#` `[` path (nothing | group | `=` expr) `]`, into `attr`.
 // A `$m:meta` fragment arrives as one invisible group inside the brackets;
 // its contents are the attribute (the group itself is not kept).
-Result<AttributeSyntax> parse_attribute(ParseCursor& c) {
-  AttributeSyntax attr;
+Status parse_attribute(ParseCursor& c, AttributeSyntax& attr) {
   attr.pound = c.next();
   const TokenNode& bracket = c.next();
   attr.bracket = Delim::of(bracket);
@@ -19,19 +18,17 @@ Result<AttributeSyntax> parse_attribute(ParseCursor& c) {
     body = &bracket.children[0];
   }
   ParseCursor inner = c.enter(*body);
-  KORVO_TRY(attr.path, parse_path(inner, PathStyle::Mod));
+  KORVO_CHECK(parse_path_into(inner, PathStyle::Mod, attr.path));
   if (inner.at_end()) {
-    attr.args = AttributeSyntax::NoArgs{};
+    // `args` starts out as NoArgs.
   } else if (inner.peek()->is_group() && !inner.peek()->is_group(GroupDelimiter::None)) {
-    attr.args = AttributeSyntax::List{inner.next()};
+    attr.args.emplace<AttributeSyntax::List>().group = inner.next();
   } else if (inner.peek_punct('=')) {
-    AttributeSyntax::NameValue nv;
+    auto& nv = attr.args.emplace<AttributeSyntax::NameValue>();
     nv.eq = inner.next();
     KORVO_TRY(nv.value, parse_expr(inner));
-    attr.args = std::move(nv);
   }
-  KORVO_CHECK(inner.expect_end());
-  return attr;
+  return inner.expect_end();
 }
 
 // The group after `pub` is a restriction only for `(crate)`, `(self)`,
@@ -55,53 +52,49 @@ Status check_restriction(const ParseCursor& outer, const TokenNode& group) {
 }
 
 // attrs vis name `:` type
-Result<FieldSyntax> parse_named_field(ParseCursor& c) {
-  FieldSyntax field;
-  KORVO_TRY(field.attrs, parse_outer_attrs(c));
-  KORVO_TRY(field.vis, parse_visibility(c));
-  KORVO_TRY(field.ident, c.expect_name());
-  KORVO_TRY(field.colon, c.expect_punct(':'));
-  KORVO_TRY(field.ty, parse_type(c));
-  return field;
+Status parse_named_field(ParseCursor& c, FieldSyntax& field) {
+  KORVO_CHECK(parse_outer_attrs_into(c, field.attrs));
+  KORVO_CHECK(parse_visibility_into(c, field.vis));
+  KORVO_TRY(const TokenNode* ident, c.expect_name());
+  field.ident = *ident;
+  KORVO_TRY(const TokenNode* colon, c.expect_punct(':'));
+  field.colon = *colon;
+  return parse_type_into(c, field.ty);
 }
 
 // attrs vis type
-Result<FieldSyntax> parse_unnamed_field(ParseCursor& c) {
-  FieldSyntax field;
-  KORVO_TRY(field.attrs, parse_outer_attrs(c));
-  KORVO_TRY(field.vis, parse_visibility(c));
-  KORVO_TRY(field.ty, parse_type(c));
-  return field;
+Status parse_unnamed_field(ParseCursor& c, FieldSyntax& field) {
+  KORVO_CHECK(parse_outer_attrs_into(c, field.attrs));
+  KORVO_CHECK(parse_visibility_into(c, field.vis));
+  return parse_type_into(c, field.ty);
 }
 
-Result<FieldsSyntax> parse_fields_group(const ParseCursor& c, const TokenNode& group) {
-  FieldsSyntax fields;
+// The fields inside `group`, into `fields` (which has none).
+Status parse_fields_group(const ParseCursor& c, const TokenNode& group, FieldsSyntax& fields) {
   fields.delim = Delim::of(group);
   ParseCursor inner = c.enter(group);
   if (group.is_group(GroupDelimiter::Brace)) {
     fields.kind = FieldsSyntax::Kind::Named;
-    KORVO_TRY(fields.fields, parse_terminated<FieldSyntax>(inner, ',', parse_named_field));
-  } else {
-    fields.kind = FieldsSyntax::Kind::Unnamed;
-    KORVO_TRY(fields.fields, parse_terminated<FieldSyntax>(inner, ',', parse_unnamed_field));
+    return parse_terminated_into(inner, ',', fields.fields, parse_named_field);
   }
-  return fields;
+  fields.kind = FieldsSyntax::Kind::Unnamed;
+  return parse_terminated_into(inner, ',', fields.fields, parse_unnamed_field);
 }
 
 // attrs name (`{..}` | `(..)`)? (`=` expr)?
-Result<VariantSyntax> parse_variant(ParseCursor& c) {
-  VariantSyntax variant;
-  KORVO_TRY(variant.attrs, parse_outer_attrs(c));
-  KORVO_TRY(variant.ident, c.expect_name());
+Status parse_variant(ParseCursor& c, VariantSyntax& variant) {
+  KORVO_CHECK(parse_outer_attrs_into(c, variant.attrs));
+  KORVO_TRY(const TokenNode* ident, c.expect_name());
+  variant.ident = *ident;
   if (c.peek_group(GroupDelimiter::Brace) || c.peek_group(GroupDelimiter::Parenthesis)) {
     const TokenNode& group = c.next();
-    KORVO_TRY(variant.fields, parse_fields_group(c, group));
+    KORVO_CHECK(parse_fields_group(c, group, variant.fields));
   }
-  if (auto eq = c.eat_punct('=')) {
+  if (const TokenNode* eq = c.eat_punct('=')) {
     variant.eq = *eq;
     KORVO_TRY(variant.discriminant, parse_expr(c));
   }
-  return variant;
+  return ok_status();
 }
 
 // where? `{..}` | `(..)` where? `;` | where? `;`
@@ -109,17 +102,17 @@ Status parse_struct_body(ParseCursor& c, ItemSyntax& item) {
   ItemBodySyntax& body = item.body;
   if (c.peek_group(GroupDelimiter::Parenthesis)) {
     const TokenNode& group = c.next();
-    KORVO_TRY(body.fields, parse_fields_group(c, group));
+    KORVO_CHECK(parse_fields_group(c, group, body.fields));
     item.where_after_fields = true;
     KORVO_TRY(item.generics.where_clause, parse_where_clause(c));
-    KORVO_TRY(body.semi, c.expect_punct(';'));
+    KORVO_TRY(const TokenNode* semi, c.expect_punct(';'));
+    body.semi = *semi;
     return ok_status();
   }
   KORVO_TRY(item.generics.where_clause, parse_where_clause(c));
   if (c.peek_group(GroupDelimiter::Brace)) {
     const TokenNode& group = c.next();
-    KORVO_TRY(body.fields, parse_fields_group(c, group));
-    return ok_status();
+    return parse_fields_group(c, group, body.fields);
   }
   if (c.peek_punct(';')) {
     item.where_after_fields = true;
@@ -131,28 +124,36 @@ Status parse_struct_body(ParseCursor& c, ItemSyntax& item) {
 
 Status parse_enum_body(ParseCursor& c, ItemSyntax& item) {
   KORVO_TRY(item.generics.where_clause, parse_where_clause(c));
-  KORVO_TRY(TokenNode group, c.expect_group(GroupDelimiter::Brace));
-  item.body.brace = Delim::of(group);
-  ParseCursor inner = c.enter(group);
-  KORVO_TRY(item.body.variants, parse_terminated<VariantSyntax>(inner, ',', parse_variant));
-  return ok_status();
+  KORVO_TRY(const TokenNode* group, c.expect_group(GroupDelimiter::Brace));
+  item.body.brace = Delim::of(*group);
+  ParseCursor inner = c.enter(*group);
+  return parse_terminated_into(inner, ',', item.body.variants, parse_variant);
 }
 
 Status parse_union_body(ParseCursor& c, ItemSyntax& item) {
   KORVO_TRY(item.generics.where_clause, parse_where_clause(c));
-  KORVO_TRY(TokenNode group, c.expect_group(GroupDelimiter::Brace));
-  KORVO_TRY(item.body.fields, parse_fields_group(c, group));
-  return ok_status();
+  KORVO_TRY(const TokenNode* group, c.expect_group(GroupDelimiter::Brace));
+  return parse_fields_group(c, *group, item.body.fields);
 }
 
 }  // namespace
 
+Status parse_outer_attrs_into(ParseCursor& c, std::vector<AttributeSyntax>& attrs) {
+  size_t count = 0;
+  while (c.peek_punct('#', 2 * count) && c.peek_group(GroupDelimiter::Bracket, 2 * count + 1)) {
+    ++count;
+  }
+  if (count == 0) return ok_status();
+  attrs.reserve(attrs.size() + count);
+  while (c.peek_punct('#') && c.peek_group(GroupDelimiter::Bracket, 1)) {
+    KORVO_CHECK(parse_attribute(c, attrs.emplace_back()));
+  }
+  return ok_status();
+}
+
 Result<std::vector<AttributeSyntax>> parse_outer_attrs(ParseCursor& c) {
   std::vector<AttributeSyntax> attrs;
-  while (c.peek_punct('#') && c.peek_group(GroupDelimiter::Bracket, 1)) {
-    KORVO_TRY(AttributeSyntax attr, parse_attribute(c));
-    attrs.push_back(std::move(attr));
-  }
+  KORVO_CHECK(parse_outer_attrs_into(c, attrs));
   return attrs;
 }
 
@@ -164,29 +165,34 @@ static bool is_visibility_group(const ParseCursor& c) {
   return inside.empty() || inside[0].is_ident("pub");
 }
 
-Result<VisibilitySyntax> parse_visibility(ParseCursor& c) {
-  VisibilitySyntax vis;
+Status parse_visibility_into(ParseCursor& c, VisibilitySyntax& vis) {
   if (is_visibility_group(c)) {
     ParseCursor inner = c.enter(*c.peek());
-    auto inside = parse_all(inner, parse_visibility);
-    if (!inside.ok()) return inside;
+    VisibilitySyntax inside;
+    KORVO_CHECK(parse_visibility_into(inner, inside));
+    KORVO_CHECK(inner.expect_end());
     vis.tokens.push_back(c.next());
-    return vis;
+    return ok_status();
   }
-  if (!c.peek_ident("pub")) return vis;
+  if (!c.peek_ident("pub")) return ok_status();
   vis.tokens.push_back(c.next());
   if (c.peek() != nullptr && is_restriction(*c.peek())) {
     KORVO_CHECK(check_restriction(c, *c.peek()));
     vis.tokens.push_back(c.next());
   }
+  return ok_status();
+}
+
+Result<VisibilitySyntax> parse_visibility(ParseCursor& c) {
+  VisibilitySyntax vis;
+  KORVO_CHECK(parse_visibility_into(c, vis));
   return vis;
 }
 
-// attrs vis (`struct` | `enum` | `union`) name generics body
-Result<ItemSyntax> parse_item(ParseCursor& c) {
-  ItemSyntax item;
-  KORVO_TRY(item.attrs, parse_outer_attrs(c));
-  KORVO_TRY(item.vis, parse_visibility(c));
+// attrs vis (`struct` | `enum` | `union`) name generics body, into `item`.
+Status parse_item_into(ParseCursor& c, ItemSyntax& item) {
+  KORVO_CHECK(parse_outer_attrs_into(c, item.attrs));
+  KORVO_CHECK(parse_visibility_into(c, item.vis));
   if (c.peek_ident("struct")) {
     item.body.kind = ItemBodySyntax::Kind::Struct;
   } else if (c.peek_ident("enum")) {
@@ -197,19 +203,23 @@ Result<ItemSyntax> parse_item(ParseCursor& c) {
     return c.error_expected("`struct`, `enum` or `union`");
   }
   item.keyword = c.next();
-  KORVO_TRY(item.ident, c.expect_name());
+  KORVO_TRY(const TokenNode* ident, c.expect_name());
+  item.ident = *ident;
   KORVO_TRY(item.generics, parse_generics(c));
   switch (item.body.kind) {
     case ItemBodySyntax::Kind::Struct:
-      KORVO_CHECK(parse_struct_body(c, item));
-      break;
+      return parse_struct_body(c, item);
     case ItemBodySyntax::Kind::Enum:
-      KORVO_CHECK(parse_enum_body(c, item));
-      break;
+      return parse_enum_body(c, item);
     case ItemBodySyntax::Kind::Union:
-      KORVO_CHECK(parse_union_body(c, item));
-      break;
+      return parse_union_body(c, item);
   }
+  return ok_status();
+}
+
+Result<ItemSyntax> parse_item(ParseCursor& c) {
+  ItemSyntax item;
+  KORVO_CHECK(parse_item_into(c, item));
   return item;
 }
 

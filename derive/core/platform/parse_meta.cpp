@@ -13,13 +13,13 @@ PathSyntax checked_path(PathSyntax path) {
 }
 
 // The identifier that must begin or continue an item's path.
-Result<TokenNode> expect_path_ident(ParseCursor& c, bool after_colons) {
+Result<const TokenNode*> expect_path_ident(ParseCursor& c, bool after_colons) {
   const TokenNode* t = c.peek();
   if (t == nullptr) {
     return c.error_here(after_colons ? "unexpected end of input, expected ident"
                                      : "unexpected end of input, expected nested attribute");
   }
-  if (t->is_ident()) return c.next();
+  if (t->is_ident()) return &c.next();
   if (t->is_literal())
     return c.error_here("unexpected literal in nested attribute, expected ident");
   return c.error_here("unexpected token in nested attribute, expected ident");
@@ -30,8 +30,9 @@ Result<PathSyntax> parse_item_path(ParseCursor& c) {
   PathSyntax path;
   path.leading_colon = c.eat_op("::");
   for (;;) {
-    KORVO_TRY(TokenNode ident, expect_path_ident(c, !path.segments.empty() || path.leading_colon));
-    path.segments.push_value(PathSegmentSyntax{std::move(ident), {}});
+    KORVO_TRY(const TokenNode* ident,
+              expect_path_ident(c, !path.segments.empty() || path.leading_colon));
+    path.segments.emplace_value(*ident, PathArgumentsSyntax());
     auto sep = c.eat_op("::");
     if (!sep) return path;
     path.segments.push_punct(std::move(*sep));
@@ -108,15 +109,23 @@ SyntaxError MetaItemCursor::error_at_next(const std::string& message) const {
   return SyntaxError(token_span(*t), message);
 }
 
+namespace {
+
+// The attribute's path as written, for messages.
+std::string path_text(const AttributeSyntax& attr) {
+  return to_string(to_tokens(attr.path));
+}
+
+}  // namespace
+
 Status parse_meta_list(const AttributeSyntax& attr, FunctionRef<Status(MetaItemCursor&)> routine) {
-  std::string name = to_string(to_tokens(attr.path));
   if (const auto* nv = attr.name_value()) {
-    return SyntaxError(nv->eq.span, "expected parentheses: #[" + name + "(...)]");
+    return SyntaxError(nv->eq.span, "expected parentheses: #[" + path_text(attr) + "(...)]");
   }
   const auto* list = attr.list();
   if (list == nullptr) {
-    return error_spanned(attr.path,
-                         "expected attribute arguments in parentheses: #[" + name + "(...)]");
+    return error_spanned(
+        attr.path, "expected attribute arguments in parentheses: #[" + path_text(attr) + "(...)]");
   }
   // An empty list has no items; the walker proper insists on one.
   if (list->group.children.empty()) return ok_status();

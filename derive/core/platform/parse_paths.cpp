@@ -15,7 +15,7 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
     ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
   if (c.peek_punct('=')) {
     TokenNode eq = c.next();
-    if (begins_const_arg(c) && !c.peek_any_ident()) {
+    if (!c.peek_any_ident() && begins_const_arg(c)) {
       AssocConstSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
       KORVO_TRY(a.value, parse_const_arg(c));
       return GenericArgumentSyntax(std::move(a));
@@ -29,8 +29,9 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
   return GenericArgumentSyntax(std::move(a));
 }
 
-bool peek_assoc_follow(const ParseCursor& c) {
-  return (c.peek_punct('=') && !c.peek_op("==")) || (c.peek_punct(':') && !c.peek_op("::"));
+bool peek_assoc_follow(const ParseCursor& c, size_t ahead) {
+  return (c.peek_punct('=', ahead) && !c.peek_op("==", ahead)) ||
+         (c.peek_punct(':', ahead) && !c.peek_colon2(ahead));
 }
 
 // The position after the `>` matching the `<` at `pos`, or nothing when the
@@ -51,186 +52,224 @@ std::optional<size_t> skip_angle_brackets(const ParseCursor& c, size_t pos) {
 // True when the argument at the position is `Item = ..`, `Item<..> = ..` or
 // `Item: ..`. Looking ahead by counting brackets keeps this linear.
 bool begins_assoc(const ParseCursor& c) {
-  if (!c.peek_any_ident() || !is_path_word(*c.peek())) return false;
-  size_t after = c.position() + 1;
+  if (!c.peek_any_ident()) return false;
+  size_t ahead = 1;
   if (c.peek_punct('<', 1)) {
-    auto end = skip_angle_brackets(c, after);
+    auto end = skip_angle_brackets(c, c.position() + 1);
     if (!end) return false;
-    after = *end;
+    ahead = *end - c.position();
   }
-  ParseCursor rest(c.tokens(), c.end_span(), after);
-  return peek_assoc_follow(rest);
+  // The word is checked last: most arguments are settled by what follows it.
+  return peek_assoc_follow(c, ahead) && is_path_word(*c.peek());
 }
 
 [[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc(ParseCursor& c) {
   TokenNode ident = c.next();
   std::optional<Box<AngleBracketedArgsSyntax>> generics;
   if (c.peek_punct('<')) {
-    KORVO_TRY(AngleBracketedArgsSyntax args, parse_angle_args(c));
-    generics = Box<AngleBracketedArgsSyntax>(std::move(args));
+    Box<AngleBracketedArgsSyntax> args{AngleBracketedArgsSyntax()};
+    KORVO_CHECK(parse_angle_args_into(c, *args));
+    generics = std::move(args);
   }
   return parse_assoc_arg(c, std::move(ident), std::move(generics));
 }
 
-[[gnu::noinline]] Result<GenericArgumentSyntax> parse_lifetime_arg(ParseCursor& c) {
+[[gnu::noinline]] Status parse_lifetime_arg(ParseCursor& c,
+                                            SeparatedList<GenericArgumentSyntax>& list) {
   KORVO_TRY(LifetimeSyntax lt, c.parse_lifetime());
-  return GenericArgumentSyntax{std::move(lt)};
+  list.emplace_value(std::move(lt));
+  return ok_status();
 }
 
-[[gnu::noinline]] Result<GenericArgumentSyntax> parse_const_generic_arg(ParseCursor& c) {
+[[gnu::noinline]] Status parse_const_generic_arg(ParseCursor& c,
+                                                 SeparatedList<GenericArgumentSyntax>& list) {
   KORVO_TRY(ExprSyntax e, parse_const_arg(c));
-  return GenericArgumentSyntax{Box<ExprSyntax>(std::move(e))};
+  list.emplace_value(Box<ExprSyntax>(std::move(e)));
+  return ok_status();
 }
 
-[[gnu::noinline]] Result<GenericArgumentSyntax> parse_type_arg(ParseCursor& c) {
-  auto ty = parse_type(c);
-  if (!ty.ok()) return std::move(ty).error();
-  return GenericArgumentSyntax{Box<TypeSyntax>(std::move(*ty))};
+[[gnu::noinline]] Status parse_assoc_generic_arg(ParseCursor& c,
+                                                 SeparatedList<GenericArgumentSyntax>& list) {
+  KORVO_TRY(GenericArgumentSyntax arg, parse_assoc(c));
+  list.emplace_value(std::move(arg));
+  return ok_status();
 }
 
-// Types recurse through here, so each other form is parsed out of line.
-Result<GenericArgumentSyntax> parse_generic_arg(ParseCursor& c) {
-  if (c.peek_lifetime()) return parse_lifetime_arg(c);
+// The type is parsed where the list keeps it.
+[[gnu::noinline]] Status parse_type_arg(ParseCursor& c,
+                                        SeparatedList<GenericArgumentSyntax>& list) {
+  GenericArgumentSyntax& arg = list.emplace_value(Box<TypeSyntax>(TypeSyntax()));
+  TypeSyntax& ty = **std::get_if<Box<TypeSyntax>>(&arg.arg);
+  return parse_type_into(c, ty);
+}
+
+// One argument, appended to `list`. Types recurse through here, so each form
+// is parsed out of line.
+Status parse_generic_arg(ParseCursor& c, SeparatedList<GenericArgumentSyntax>& list) {
+  if (c.peek_lifetime()) return parse_lifetime_arg(c, list);
   if (c.peek_ident("true") || c.peek_ident("false") ||
-      (begins_const_arg(c) && !c.peek_any_ident())) {
-    return parse_const_generic_arg(c);
+      (!c.peek_any_ident() && begins_const_arg(c))) {
+    return parse_const_generic_arg(c, list);
   }
-  if (begins_assoc(c)) return parse_assoc(c);
-  return parse_type_arg(c);
+  if (begins_assoc(c)) return parse_assoc_generic_arg(c, list);
+  return parse_type_arg(c, list);
 }
 
 // `(` types `)` (`->` type)?
-[[gnu::noinline]] Result<ParenthesizedArgsSyntax> parse_paren_args(ParseCursor& c) {
-  ParenthesizedArgsSyntax args;
+[[gnu::noinline]] Status parse_paren_args(ParseCursor& c, ParenthesizedArgsSyntax& args) {
   const TokenNode& group = c.next();
   args.paren = Delim::of(group);
   ParseCursor inner = c.enter(group);
-  KORVO_TRY(args.inputs,
-            parse_terminated<TypeSyntax>(inner, ',', [](ParseCursor& i) { return parse_type(i); }));
+  KORVO_CHECK(parse_terminated_into(inner, ',', args.inputs, [](ParseCursor& i, TypeSyntax& ty) {
+    return parse_type_into(i, ty);
+  }));
   KORVO_TRY(args.output, parse_return_type(c));
-  return args;
+  return ok_status();
 }
 
 // `::<..>`
-[[gnu::noinline]] Result<PathArgumentsSyntax> parse_turbofish(ParseCursor& c) {
-  Punct colon2;
+[[gnu::noinline]] Status parse_turbofish(ParseCursor& c, PathArgumentsSyntax& out) {
+  auto& angle = out.args.emplace<AngleBracketedArgsSyntax>();
+  Punct& colon2 = angle.colon2.emplace();
+  colon2.tokens.reserve(2);
   colon2.tokens.push_back(c.next());
   colon2.tokens.push_back(c.next());
-  KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
-  angle.colon2 = std::move(colon2);
-  return PathArgumentsSyntax{std::move(angle)};
+  return parse_angle_args_into(c, angle);
 }
 
-[[gnu::noinline]] Result<PathArgumentsSyntax> parse_angle_arguments(ParseCursor& c) {
-  KORVO_TRY(AngleBracketedArgsSyntax angle, parse_angle_args(c));
-  return PathArgumentsSyntax{std::move(angle)};
+[[gnu::noinline]] Status parse_angle_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
+  return parse_angle_args_into(c, out.args.emplace<AngleBracketedArgsSyntax>());
 }
 
-[[gnu::noinline]] Result<PathArgumentsSyntax> parse_paren_arguments(ParseCursor& c) {
-  KORVO_TRY(ParenthesizedArgsSyntax paren, parse_paren_args(c));
-  return PathArgumentsSyntax{std::move(paren)};
+[[gnu::noinline]] Status parse_paren_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
+  return parse_paren_args(c, out.args.emplace<ParenthesizedArgsSyntax>());
 }
 
-Result<PathArgumentsSyntax> parse_path_arguments(ParseCursor& c, PathStyle style) {
-  if (style == PathStyle::Mod) return PathArgumentsSyntax{};
-  if (c.peek_op("::") && c.peek_punct('<', 2)) return parse_turbofish(c);
+// Arguments after a segment, into `out` (which has none); nothing to do for
+// a segment without any.
+Status parse_path_arguments(ParseCursor& c, PathStyle style, PathArgumentsSyntax& out) {
+  if (style == PathStyle::Mod) return ok_status();
+  if (c.peek_colon2() && c.peek_punct('<', 2)) return parse_turbofish(c, out);
   if (style == PathStyle::Type && c.peek_punct('<') && !c.peek_op("<=")) {
-    return parse_angle_arguments(c);
+    return parse_angle_arguments(c, out);
   }
   if (style == PathStyle::Type && c.peek_group(GroupDelimiter::Parenthesis)) {
-    return parse_paren_arguments(c);
+    return parse_paren_arguments(c, out);
   }
-  return PathArgumentsSyntax{};
+  return ok_status();
 }
 
-// segment (`::` segment)*, appended to `path`.
-Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+// `::` as one separator.
+void take_colon2(ParseCursor& c, Punct& out) {
+  out.tokens.reserve(2);
+  out.tokens.push_back(c.next());
+  out.tokens.push_back(c.next());
+}
+
+// segment (`::` segment)*, appended to `path`, from a segment word at the
+// position; each segment is built where the path keeps it.
+Status parse_checked_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  // Room for the segments up to the first arguments, the whole path as a rule.
+  size_t words = 1;
+  while (c.peek_colon2(3 * words - 2) && c.peek_any_ident(3 * words)) ++words;
+  path.segments.reserve(path.segments.size() + words);
   for (;;) {
-    const TokenNode* t = c.peek();
-    if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
-    PathSegmentSyntax segment;
-    segment.ident = c.next();
-    KORVO_TRY(segment.arguments, parse_path_arguments(c, style));
-    path.segments.push_value(std::move(segment));
-    if (!c.peek_op("::") || c.peek(2) == nullptr || !is_segment_word(*c.peek(2), style)) {
-      return ok_status();
-    }
-    Punct sep;
-    sep.tokens.push_back(c.next());
-    sep.tokens.push_back(c.next());
-    path.segments.push_punct(std::move(sep));
+    PathSegmentSyntax& segment = path.segments.emplace_value(c.next(), PathArgumentsSyntax());
+    KORVO_CHECK(parse_path_arguments(c, style, segment.arguments));
+    if (!c.peek_colon2()) return ok_status();
+    const TokenNode* t = c.peek(2);
+    if (t == nullptr || !is_segment_word(*t, style)) return ok_status();
+    take_colon2(c, path.segments.emplace_punct());
   }
+}
+
+Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  const TokenNode* t = c.peek();
+  if (t == nullptr || !is_segment_word(*t, style)) return c.error_expected("identifier");
+  return parse_checked_segments(c, style, path);
 }
 
 // `<` type (`as` path)? `>` `::` segments
-[[gnu::noinline]] Result<TypePathSyntax> parse_qself_path(ParseCursor& c, PathStyle style) {
-  TypePathSyntax out;
-  QualifiedSelfSyntax qself;
+[[gnu::noinline]] Status parse_qself_path(ParseCursor& c, PathStyle style, TypePathSyntax& out) {
+  QualifiedSelfSyntax& qself = out.qself.emplace();
   qself.lt = c.next();
-  KORVO_TRY(qself.ty, parse_type(c));
-  if (auto as_kw = c.eat_ident("as")) {
+  qself.ty = Box<TypeSyntax>(TypeSyntax());
+  KORVO_CHECK(parse_type_into(c, *qself.ty));
+  if (const TokenNode* as_kw = c.eat_ident("as")) {
     qself.as_kw = *as_kw;
-    KORVO_TRY(out.path, parse_path(c, PathStyle::Type));
+    KORVO_CHECK(parse_path_into(c, PathStyle::Type, out.path));
     qself.position = out.path.segments.size();
   }
-  KORVO_TRY(qself.gt, c.expect_punct('>'));
+  KORVO_TRY(const TokenNode* gt, c.expect_punct('>'));
+  qself.gt = *gt;
   KORVO_TRY(Punct colon2, c.expect_op("::"));
   if (qself.as_kw) {
     out.path.segments.push_punct(std::move(colon2));
   } else {
     out.path.leading_colon = std::move(colon2);
   }
-  KORVO_CHECK(parse_segments(c, style, out.path));
-  out.qself = std::move(qself);
-  return out;
+  return parse_segments(c, style, out.path);
 }
 
 }  // namespace
 
+// The path keywords are keywords, so most words are settled by one lookup.
 bool is_path_word(const TokenNode& t) {
   if (!t.is_ident()) return false;
-  if (t.text == "self" || t.text == "Self" || t.text == "super" || t.text == "crate") return true;
-  return t.text != "_" && !is_reserved_word(t.text);
+  std::string_view text = t.text;
+  if (!is_keyword(text)) return text != "_";
+  return text == "self" || text == "Self" || text == "super" || text == "crate" ||
+         !is_reserved_word(text);
 }
 
 bool begins_path(const ParseCursor& c) {
-  if (c.peek_op("::")) return true;
+  if (c.peek_colon2()) return true;
   const TokenNode* t = c.peek();
   return t != nullptr && is_path_word(*t);
 }
 
-Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
-  AngleBracketedArgsSyntax args;
-  KORVO_TRY(args.lt, c.expect_punct('<'));
+Status parse_angle_args_into(ParseCursor& c, AngleBracketedArgsSyntax& args) {
+  KORVO_TRY(const TokenNode* lt, c.expect_punct('<'));
+  args.lt = *lt;
   while (!c.peek_punct('>')) {
-    KORVO_TRY(GenericArgumentSyntax arg, parse_generic_arg(c));
-    args.args.push_value(std::move(arg));
+    KORVO_CHECK(parse_generic_arg(c, args.args));
     if (c.peek_punct('>')) break;
     if (!c.peek_punct(',')) return c.error_expected("`,` or `>`");
-    Punct p;
-    p.tokens.push_back(c.next());
-    args.args.push_punct(std::move(p));
+    args.args.emplace_punct().tokens.push_back(c.next());
   }
   args.gt = c.next();
+  return ok_status();
+}
+
+Result<AngleBracketedArgsSyntax> parse_angle_args(ParseCursor& c) {
+  AngleBracketedArgsSyntax args;
+  KORVO_CHECK(parse_angle_args_into(c, args));
   return args;
+}
+
+Status parse_path_into(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  if (c.peek_colon2()) take_colon2(c, path.leading_colon.emplace());
+  return parse_segments(c, style, path);
+}
+
+Status parse_word_path_into(ParseCursor& c, PathStyle style, PathSyntax& path) {
+  return parse_checked_segments(c, style, path);
 }
 
 Result<PathSyntax> parse_path(ParseCursor& c, PathStyle style) {
   PathSyntax path;
-  if (c.peek_op("::")) {
-    Punct colon;
-    colon.tokens.push_back(c.next());
-    colon.tokens.push_back(c.next());
-    path.leading_colon = std::move(colon);
-  }
-  KORVO_CHECK(parse_segments(c, style, path));
+  KORVO_CHECK(parse_path_into(c, style, path));
   return path;
 }
 
+Status parse_qualified_path_into(ParseCursor& c, PathStyle style, TypePathSyntax& out) {
+  if (c.peek_punct('<')) return parse_qself_path(c, style, out);
+  return parse_path_into(c, style, out.path);
+}
+
 Result<TypePathSyntax> parse_qualified_path(ParseCursor& c, PathStyle style) {
-  if (c.peek_punct('<')) return parse_qself_path(c, style);
   TypePathSyntax out;
-  KORVO_TRY(out.path, parse_path(c, style));
+  KORVO_CHECK(parse_qualified_path_into(c, style, out));
   return out;
 }
 

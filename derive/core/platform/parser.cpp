@@ -109,6 +109,7 @@ Result<std::vector<WherePredicateSyntax>> lit_parse_where_predicates(const Strin
   KORVO_TRY(SeparatedList<WherePredicateSyntax> list,
             parse_lit(lit, [](ParseCursor& c) { return grammar::parse_where_predicates(c); }));
   std::vector<WherePredicateSyntax> out;
+  out.reserve(list.size());
   for (auto& pred : list) out.push_back(std::move(pred));
   return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,23 @@ class SeparatedList {
   struct Pair {
     T value;
     std::optional<Punct> punct;
+
+    Pair() = default;
+    Pair(T v, std::optional<Punct> p) : value(std::move(v)), punct(std::move(p)) {}
+    // The item built in place from `args` (its members in order, for a
+    // plain struct).
+    template <class... Args>
+    explicit Pair(std::in_place_t, Args&&... args) : value(make(std::forward<Args>(args)...)) {}
+
+   private:
+    template <class... Args>
+    static T make(Args&&... args) {
+      if constexpr (std::is_aggregate_v<T>) {
+        return T{std::forward<Args>(args)...};
+      } else {
+        return T(std::forward<Args>(args)...);
+      }
+    }
   };
 
   bool empty() const { return pairs_.empty(); }
@@ -45,18 +63,33 @@ class SeparatedList {
   // push() supplies (`default_punct`, call-site span) when it is missing.
   void push(T value, std::string_view default_punct = ",") {
     if (!pairs_.empty() && !pairs_.back().punct) pairs_.back().punct = Punct::make(default_punct);
-    pairs_.push_back(Pair{std::move(value), std::nullopt});
+    pairs_.emplace_back(std::in_place, std::move(value));
   }
   void push_value(T value) {
     internal_assert(pairs_.empty() || pairs_.back().punct.has_value(),
                     "separated list: item pushed without a separator");
-    pairs_.push_back(Pair{std::move(value), std::nullopt});
+    pairs_.emplace_back(std::in_place, std::move(value));
+  }
+  // Appends an item built in place from `args` (under the same rule as
+  // push_value) and returns it, so that a parser can fill it where it stays.
+  template <class... Args>
+  T& emplace_value(Args&&... args) {
+    internal_assert(pairs_.empty() || pairs_.back().punct.has_value(),
+                    "separated list: item pushed without a separator");
+    return pairs_.emplace_back(std::in_place, std::forward<Args>(args)...).value;
   }
   void push_punct(Punct punct) {
     internal_assert(!pairs_.empty() && !pairs_.back().punct.has_value(),
                     "separated list: separator pushed without an item");
     pairs_.back().punct = std::move(punct);
   }
+  // Gives the last item an empty separator to be filled in place.
+  Punct& emplace_punct() {
+    internal_assert(!pairs_.empty() && !pairs_.back().punct.has_value(),
+                    "separated list: separator pushed without an item");
+    return pairs_.back().punct.emplace();
+  }
+  void reserve(size_t n) { pairs_.reserve(n); }
   bool trailing_punct() const { return !pairs_.empty() && pairs_.back().punct.has_value(); }
   // Ensures the last item has a separator, as before extending.
   void push_trailing(std::string_view punct = ",") {
