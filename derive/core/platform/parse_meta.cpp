@@ -53,6 +53,11 @@ Status walk_list(const TokenList& tokens, SourceSpan close,
   }
 }
 
+// The attribute's path as printed, for messages.
+std::string attribute_name(const AttributeSyntax& attr) {
+  return to_string(to_tokens(attr.path));
+}
+
 }  // namespace
 
 MetaItemCursor::MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close,
@@ -82,6 +87,15 @@ Result<ExprSyntax> MetaItemCursor::parse_value() {
   const TokenNode* t = peek();
   if (t == nullptr) return SyntaxError(close_, "expected `=`");
   if (!t->is_punct('=')) return SyntaxError(token_span(*t), "expected `=`");
+  // Nearly every value is one literal ending the item; the expression parser
+  // would give the same node for it.
+  const size_t lit = pos_ + 1;
+  if (lit < tokens_.size() && tokens_[lit].is_literal() &&
+      (lit + 1 == tokens_.size() || tokens_[lit + 1].is_punct(','))) {
+    pos_ = lit + 1;
+    last_span_ = tokens_[lit].span;
+    return ExprSyntax{ExprLitSyntax{tokens_[lit]}};
+  }
   ParseCursor c(tokens_, close_, pos_ + 1);
   KORVO_TRY(ExprSyntax value, grammar::parse_expr(c));
   pos_ = c.position();
@@ -109,14 +123,13 @@ SyntaxError MetaItemCursor::error_at_next(const std::string& message) const {
 }
 
 Status parse_meta_list(const AttributeSyntax& attr, FunctionRef<Status(MetaItemCursor&)> routine) {
-  std::string name = to_string(to_tokens(attr.path));
   if (const auto* nv = attr.name_value()) {
-    return SyntaxError(nv->eq.span, "expected parentheses: #[" + name + "(...)]");
+    return SyntaxError(nv->eq.span, "expected parentheses: #[" + attribute_name(attr) + "(...)]");
   }
   const auto* list = attr.list();
   if (list == nullptr) {
-    return error_spanned(attr.path,
-                         "expected attribute arguments in parentheses: #[" + name + "(...)]");
+    return error_spanned(attr.path, "expected attribute arguments in parentheses: #[" +
+                                        attribute_name(attr) + "(...)]");
   }
   // An empty list has no items; the walker proper insists on one.
   if (list->group.children.empty()) return ok_status();
