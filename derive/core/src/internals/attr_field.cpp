@@ -183,8 +183,8 @@ LifetimeSet FieldReader::borrowed_lifetimes() {
 Field FieldReader::build() {
   Field f;
   f.borrowed_lifetimes_ = borrowed_lifetimes();
-  f.name_ =
-      name::MultiName::from_attrs(name_, std::move(ser_name_), std::move(de_name_), &accepted_);
+  f.name_ = name::MultiName::from_attrs(std::move(name_), std::move(ser_name_), std::move(de_name_),
+                                        &accepted_);
   f.skip_serializing_ = skip_serializing_.get();
   f.skip_deserializing_ = skip_deserializing_.get();
   f.skip_serializing_if_ = skip_serializing_if_.get();
@@ -204,10 +204,19 @@ Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& fie
 }
 
 void Field::rename_by_rules(RenameAllRules rules) {
-  if (!name_.serialize_renamed()) {
-    name_.set_serialize_text(rules.serialize.apply_to_field(name_.serialize_name().value));
+  bool ser = !name_.serialize_renamed() && !rules.serialize.keeps_fields();
+  bool de = !name_.deserialize_renamed() && !rules.deserialize.keeps_fields();
+  if (ser) {
+    std::string text = rules.serialize.apply_to_field(name_.serialize_name().value);
+    // Usually both sides hold the source name under one rule: convert once.
+    if (de && rules.deserialize == rules.serialize &&
+        name_.deserialize_name().value == name_.serialize_name().value) {
+      name_.set_deserialize_text(text);
+      de = false;
+    }
+    name_.set_serialize_text(std::move(text));
   }
-  if (!name_.deserialize_renamed()) {
+  if (de) {
     name_.set_deserialize_text(rules.deserialize.apply_to_field(name_.deserialize_name().value));
   }
   name_.accept_deserialize_name();

@@ -52,6 +52,7 @@ std::string lower_first(std::string text) {
 
 std::string variant_snake_case(std::string_view variant) {
   std::string out;
+  out.reserve(variant.size() + variant.size() / 2);
   size_t pos = 0;
   while (pos < variant.size()) {
     size_t start = pos;
@@ -69,10 +70,11 @@ std::string variant_snake_case(std::string_view variant) {
 
 std::string field_pascal_case(std::string_view field) {
   std::string out;
+  out.reserve(field.size());
   bool capitalize = true;
   size_t pos = 0;
   while (pos < field.size()) {
-    size_t len = char_length(field, pos);
+    size_t len = static_cast<unsigned char>(field[pos]) < 0x80 ? 1 : char_length(field, pos);
     if (field[pos] == '_') {
       capitalize = true;
     } else if (capitalize) {
