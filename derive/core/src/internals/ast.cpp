@@ -10,20 +10,34 @@ using platform::ItemBodySyntax;
 std::vector<const Field*> Data::all_fields() const {
   std::vector<const Field*> out;
   if (const Enum* e = as_enum()) {
+    size_t count = 0;
+    for (const Variant& variant : e->variants) count += variant.fields.size();
+    out.reserve(count);
     for (const Variant& variant : e->variants) {
       for (const Field& field : variant.fields) out.push_back(&field);
     }
   } else if (const Struct* s = as_struct()) {
+    out.reserve(s->fields.size());
     for (const Field& field : s->fields) out.push_back(&field);
   }
   return out;
 }
 
 bool Data::has_getter() const {
-  for (const Field* field : all_fields()) {
-    if (field->attrs.getter() != nullptr) return true;
+  auto any_getter = [](const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+      if (field.attrs.getter() != nullptr) return true;
+    }
+    return false;
+  };
+  if (const Enum* e = as_enum()) {
+    for (const Variant& variant : e->variants) {
+      if (any_getter(variant.fields)) return true;
+    }
+    return false;
   }
-  return false;
+  const Struct* s = as_struct();
+  return s != nullptr && any_getter(s->fields);
 }
 
 namespace {
@@ -92,9 +106,13 @@ std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
   std::vector<Variant> out;
   out.reserve(variants.size());
   for (const platform::VariantSyntax& variant : variants) {
-    attr::Variant attrs = attr::Variant::from_ast(cx, variant);
-    auto [style, fields] = struct_from_ast(cx, variant.fields, &attrs, container_default);
-    out.push_back(Variant{variant.ident, std::move(attrs), style, std::move(fields), variant});
+    // The fields read the variant's attributes in place; `out` does not grow
+    // meanwhile.
+    Variant& v = out.emplace_back(
+        Variant{variant.ident, attr::Variant::from_ast(cx, variant), Style::Unit, {}, variant});
+    auto [style, fields] = struct_from_ast(cx, variant.fields, &v.attrs, container_default);
+    v.style = style;
+    v.fields = std::move(fields);
   }
   check_untagged_order(cx, out);
   return out;
@@ -134,8 +152,9 @@ std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
       member.member = static_cast<uint32_t>(index);
       member.span = platform::SourceSpan::call_site();
     }
-    attr::Field attrs = attr::Field::from_ast(cx, index, field, variant_attrs, container_default);
-    out.push_back(Field{std::move(member), std::move(attrs), field.ty, field});
+    out.push_back(Field{std::move(member),
+                        attr::Field::from_ast(cx, index, field, variant_attrs, container_default),
+                        field.ty, field});
     ++index;
   }
   return out;
