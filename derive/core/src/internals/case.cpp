@@ -68,24 +68,31 @@ std::string variant_snake_case(std::string_view variant) {
   return out;
 }
 
+// Never longer than `field`: underscores go, every other byte stays one byte.
 std::string field_pascal_case(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
+  std::string out(field.size(), '\0');
+  size_t n = 0;
   bool capitalize = true;
   size_t pos = 0;
   while (pos < field.size()) {
-    size_t len = static_cast<unsigned char>(field[pos]) < 0x80 ? 1 : char_length(field, pos);
-    if (field[pos] == '_') {
-      capitalize = true;
-    } else if (capitalize) {
-      out.push_back(ascii_upper(field[pos]));
-      out.append(field.substr(pos + 1, len - 1));
+    const char c = field[pos];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // A multi-byte character is kept whole, capitalized or not.
+      const size_t len = char_length(field, pos);
+      for (size_t i = 0; i < len; ++i) out[n++] = field[pos + i];
       capitalize = false;
-    } else {
-      out.append(field.substr(pos, len));
+      pos += len;
+      continue;
     }
-    pos += len;
+    if (c == '_') {
+      capitalize = true;
+    } else {
+      out[n++] = capitalize ? ascii_upper(c) : c;
+      capitalize = false;
+    }
+    ++pos;
   }
+  out.resize(n);
   return out;
 }
 
