@@ -7,6 +7,34 @@ namespace korvo::internals::ast {
 using platform::FieldsSyntax;
 using platform::ItemBodySyntax;
 
+namespace {
+
+platform::MemberSyntax member_of(size_t index, const platform::FieldSyntax& field) {
+  platform::MemberSyntax member;
+  if (field.ident) {
+    member.member = *field.ident;
+    member.span = field.ident->span;
+  } else {
+    // Positions of more than 2^32 fields cannot be member names.
+    platform::internal_assert(index <= UINT32_MAX, "too many fields");
+    member.member = static_cast<uint32_t>(index);
+    member.span = platform::SourceSpan::call_site();
+  }
+  return member;
+}
+
+}  // namespace
+
+Field::Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
+             const attr::Variant* variant_attrs, const attr::Default& container_default)
+    : member(member_of(index, field)),
+      attrs(attr::Field::from_ast(cx, index, field, variant_attrs, container_default)),
+      ty(field.ty),
+      syntax(field) {}
+
+Variant::Variant(const ctxt::Ctxt& cx, const platform::VariantSyntax& variant)
+    : ident(variant.ident), attrs(attr::Variant::from_ast(cx, variant)), syntax(variant) {}
+
 std::vector<const Field*> Data::all_fields() const {
   std::vector<const Field*> out;
   if (const Enum* e = as_enum()) {
@@ -108,8 +136,7 @@ std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
   for (const platform::VariantSyntax& variant : variants) {
     // The fields read the variant's attributes in place; `out` does not grow
     // meanwhile.
-    Variant& v = out.emplace_back(
-        Variant{variant.ident, attr::Variant::from_ast(cx, variant), Style::Unit, {}, variant});
+    Variant& v = out.emplace_back(cx, variant);
     auto [style, fields] = struct_from_ast(cx, variant.fields, &v.attrs, container_default);
     v.style = style;
     v.fields = std::move(fields);
@@ -142,19 +169,7 @@ std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
   out.reserve(fields.size());
   size_t index = 0;
   for (const platform::FieldSyntax& field : fields) {
-    platform::MemberSyntax member;
-    if (field.ident) {
-      member.member = *field.ident;
-      member.span = field.ident->span;
-    } else {
-      // Positions of more than 2^32 fields cannot be member names.
-      platform::internal_assert(index <= UINT32_MAX, "too many fields");
-      member.member = static_cast<uint32_t>(index);
-      member.span = platform::SourceSpan::call_site();
-    }
-    out.push_back(Field{std::move(member),
-                        attr::Field::from_ast(cx, index, field, variant_attrs, container_default),
-                        field.ty, field});
+    out.emplace_back(cx, index, field, variant_attrs, container_default);
     ++index;
   }
   return out;
