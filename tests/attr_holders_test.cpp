@@ -116,6 +116,13 @@ TEST(Unraw, StripsOnlyTheRawPrefix) {
   EXPECT_EQ(raw.span, SourceSpan{5});
   EXPECT_EQ(attr::unraw(platform::make_ident("matches")).text, "matches");
   EXPECT_EQ(attr::unraw(platform::make_ident("r")).text, "r");
+  // The name form agrees.
+  for (const char* text : {"r#match", "matches", "r", "r#r"}) {
+    auto ident = platform::make_ident(text, SourceSpan{6});
+    auto name = attr::unraw_name(ident);
+    EXPECT_EQ(name.value, attr::unraw(ident).text) << text;
+    EXPECT_EQ(name.span, SourceSpan{6});
+  }
 }
 
 TEST(RenameAllRulesOr, EachSideFallsBackOnlyWhenNone) {

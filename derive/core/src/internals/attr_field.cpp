@@ -15,7 +15,7 @@ namespace sym = symbol;
 namespace {
 
 name::Name source_name(size_t index, const FieldSyntax& field) {
-  if (field.ident) return name::Name::from(unraw(*field.ident));
+  if (field.ident) return unraw_name(*field.ident);
   return name::Name{std::to_string(index), platform::SourceSpan::call_site()};
 }
 

@@ -12,6 +12,7 @@
 #include "platform/syntax.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ctxt.hpp"
+#include "src/internals/name.hpp"
 #include "src/internals/symbol.hpp"
 
 namespace korvo::internals::attr {
@@ -121,5 +122,7 @@ class VecAttr {
 
 // The identifier without a leading `r#`, with the identifier's span.
 platform::TokenNode unraw(const platform::TokenNode& ident);
+// The same as a name, without copying the token.
+name::Name unraw_name(const platform::TokenNode& ident);
 
 }  // namespace korvo::internals::attr

@@ -99,8 +99,8 @@ Status VariantReader::borrow_key(MetaItemCursor& meta) {
 
 Variant VariantReader::build() {
   Variant v;
-  v.name_ = name::MultiName::from_attrs(name::Name::from(unraw(variant_.ident)),
-                                        std::move(ser_name_), std::move(de_name_), &accepted_);
+  v.name_ = name::MultiName::from_attrs(unraw_name(variant_.ident), std::move(ser_name_),
+                                        std::move(de_name_), &accepted_);
   v.rename_all_rules_ = RenameAllRules{rename_all_ser_.get().value_or(case_::RenameRule::None),
                                        rename_all_de_.get().value_or(case_::RenameRule::None)};
   v.ser_bound_ = ser_bound_.get();

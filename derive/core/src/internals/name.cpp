@@ -30,7 +30,13 @@ MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name> ser_name,
   std::optional<Name> de = de_name.get();
   out.serialize_renamed_ = ser.has_value();
   out.deserialize_renamed_ = de.has_value();
-  out.serialize_ = ser ? std::move(*ser) : source_name;
+  // Assigned per branch: a conditional would copy the source name into a
+  // temporary first.
+  if (ser) {
+    out.serialize_ = std::move(*ser);
+  } else {
+    out.serialize_ = source_name;
+  }
   out.deserialize_ = de ? std::move(*de) : std::move(source_name);
   return out;
 }
