@@ -257,6 +257,16 @@ std::optional<case_::RenameRule> lookup_rule(const ctxt::Ctxt& cx, const StringL
 
 Status read_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<name::Name>& ser,
                              Attr<name::Name>& de, VecAttr<name::Name>& accepted) {
+  if (meta.peek_eq()) {
+    // `rename = "x"` names both sides once: no side lists to collect.
+    auto lit = get_lit_str(cx, sym::RENAME, meta);
+    if (!lit.ok()) return std::move(lit).error();
+    if (!*lit) return platform::ok_status();
+    ser.set(meta.path(), name::Name::from(**lit));
+    de.set_if_none(name::Name::from(**lit));
+    accepted.insert(meta.path(), name::Name::from(**lit));
+    return platform::ok_status();
+  }
   auto lits = get_multiple_renames(cx, meta);
   if (!lits.ok()) return std::move(lits).error();
   if (lits->first) ser.set(meta.path(), name::Name::from(*lits->first));
