@@ -7,33 +7,28 @@ namespace korvo::platform {
 
 namespace {
 
-PathSyntax checked_path(PathSyntax path) {
-  internal_assert(!path.segments.empty(), "attribute item without a path");
-  return path;
-}
-
-// The identifier that must begin or continue an item's path.
-Result<TokenNode> expect_path_ident(ParseCursor& c, bool after_colons) {
+// The identifier that must begin or continue an item's path comes next.
+Status expect_path_ident(const ParseCursor& c, bool after_colons) {
   const TokenNode* t = c.peek();
   if (t == nullptr) {
     return c.error_here(after_colons ? "unexpected end of input, expected ident"
                                      : "unexpected end of input, expected nested attribute");
   }
-  if (t->is_ident()) return c.next();
+  if (t->is_ident()) return ok_status();
   if (t->is_literal())
     return c.error_here("unexpected literal in nested attribute, expected ident");
   return c.error_here("unexpected token in nested attribute, expected ident");
 }
 
-// `::`? ident (`::` ident)*; keywords count as identifiers.
-Result<PathSyntax> parse_item_path(ParseCursor& c) {
-  PathSyntax path;
+// `::`? ident (`::` ident)*; keywords count as identifiers. Built in place:
+// the path is moved only into the item's cursor.
+Status parse_item_path(ParseCursor& c, PathSyntax& path) {
   path.leading_colon = c.eat_op("::");
   for (;;) {
-    KORVO_TRY(TokenNode ident, expect_path_ident(c, !path.segments.empty() || path.leading_colon));
-    path.segments.push_value(PathSegmentSyntax{std::move(ident), {}});
+    KORVO_CHECK(expect_path_ident(c, !path.segments.empty() || path.leading_colon));
+    path.segments.push_value(PathSegmentSyntax{c.next(), {}});
     auto sep = c.eat_op("::");
-    if (!sep) return path;
+    if (!sep) return ok_status();
     path.segments.push_punct(std::move(*sep));
   }
 }
@@ -43,7 +38,8 @@ Status walk_list(const TokenList& tokens, SourceSpan close,
                  FunctionRef<Status(MetaItemCursor&)> routine) {
   ParseCursor c(tokens, close);
   for (;;) {
-    KORVO_TRY(PathSyntax path, parse_item_path(c));
+    PathSyntax path;
+    KORVO_CHECK(parse_item_path(c, path));
     MetaItemCursor item(tokens, c.position(), close, std::move(path));
     KORVO_CHECK(routine(item));
     c.set_position(item.position());
@@ -61,13 +57,12 @@ std::string attribute_name(const AttributeSyntax& attr) {
 }  // namespace
 
 MetaItemCursor::MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close,
-                               PathSyntax path)
-    : tokens_(tokens),
-      pos_(pos),
-      close_(close),
-      path_(checked_path(std::move(path))),
-      first_span_(path_.segments.first().ident.span),
-      last_span_(path_.segments.last().ident.span) {}
+                               PathSyntax&& path)
+    : tokens_(tokens), pos_(pos), close_(close), path_(std::move(path)) {
+  internal_assert(!path_.segments.empty(), "attribute item without a path");
+  first_span_ = path_.segments.first().ident.span;
+  last_span_ = path_.segments.last().ident.span;
+}
 
 const TokenNode* MetaItemCursor::peek() const {
   return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr;
