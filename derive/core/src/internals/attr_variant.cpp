@@ -12,6 +12,8 @@ using platform::VariantSyntax;
 namespace sym = symbol;
 
 class VariantReader {
+  friend class Variant;
+
  public:
   VariantReader(const ctxt::Ctxt& cx, const VariantSyntax& variant) : cx_(cx), variant_(variant) {}
 
@@ -98,22 +100,24 @@ Status VariantReader::borrow_key(MetaItemCursor& meta) {
 }
 
 Variant VariantReader::build() {
-  Variant v;
-  v.name_ = name::MultiName::from_attrs(unraw_name(variant_.ident), std::move(ser_name_),
-                                        std::move(de_name_), &accepted_);
-  v.rename_all_rules_ = RenameAllRules{rename_all_ser_.get().value_or(case_::RenameRule::None),
-                                       rename_all_de_.get().value_or(case_::RenameRule::None)};
-  v.ser_bound_ = ser_bound_.get();
-  v.de_bound_ = de_bound_.get();
-  v.skip_deserializing_ = skip_deserializing_.get();
-  v.skip_serializing_ = skip_serializing_.get();
-  v.other_ = other_.get();
-  v.serialize_with_ = serialize_with_.get();
-  v.deserialize_with_ = deserialize_with_.get();
-  v.borrow_ = borrow_.get();
-  v.untagged_ = untagged_.get();
-  return v;
+  return Variant(*this);
 }
+
+// Each member is built once, straight from its holder.
+Variant::Variant(VariantReader& r)
+    : name_(name::MultiName::from_attrs(unraw_name(r.variant_.ident), std::move(r.ser_name_),
+                                        std::move(r.de_name_), &r.accepted_)),
+      rename_all_rules_{r.rename_all_ser_.get().value_or(case_::RenameRule::None),
+                        r.rename_all_de_.get().value_or(case_::RenameRule::None)},
+      ser_bound_(r.ser_bound_.get()),
+      de_bound_(r.de_bound_.get()),
+      skip_deserializing_(r.skip_deserializing_.get()),
+      skip_serializing_(r.skip_serializing_.get()),
+      other_(r.other_.get()),
+      serialize_with_(r.serialize_with_.get()),
+      deserialize_with_(r.deserialize_with_.get()),
+      borrow_(r.borrow_.get()),
+      untagged_(r.untagged_.get()) {}
 
 Variant Variant::from_ast(const ctxt::Ctxt& cx, const VariantSyntax& variant) {
   return VariantReader(cx, variant).read();

@@ -20,8 +20,8 @@ void print(platform::TokenList& out, const Name& name) {
   name.to_tokens(out);
 }
 
-MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name> ser_name,
-                                attr::Attr<Name> de_name, attr::VecAttr<Name>* de_aliases) {
+MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name>&& ser_name,
+                                attr::Attr<Name>&& de_name, attr::VecAttr<Name>* de_aliases) {
   MultiName out;
   if (de_aliases != nullptr) {
     for (Name& alias : de_aliases->get()) out.deserialize_aliases_.insert(std::move(alias));
