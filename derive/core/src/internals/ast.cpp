@@ -104,10 +104,18 @@ void check_untagged_order(const ctxt::Ctxt& cx, const std::vector<Variant>& vari
 
 }  // namespace
 
+Container::Container(const ctxt::Ctxt& cx, const platform::ItemSyntax& item)
+    : ident(item.ident),
+      attrs(attr::Container::from_ast(cx, item)),
+      generics(item.generics),
+      syntax(item) {}
+
 std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platform::ItemSyntax& item,
                                              Derive derive) {
-  attr::Container attrs = attr::Container::from_ast(cx, item);
-  Data data;
+  // Built in place and returned as is: the model is large.
+  std::optional<Container> cont(std::in_place, cx, item);
+  Data& data = cont->data;
+  const attr::Container& attrs = cont->attrs;
   switch (item.body.kind) {
     case ItemBodySyntax::Kind::Enum:
       data.body = Data::Enum{enum_from_ast(cx, item.body.variants, attrs.default_())};
@@ -119,11 +127,10 @@ std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platfor
     }
     case ItemBodySyntax::Kind::Union:
       cx.error_spanned_by(item, "Korvo does not support derive for unions");
-      return std::nullopt;
+      cont.reset();
+      return cont;
   }
   apply_rename_rules(data, attrs);
-  std::optional<Container> cont(
-      Container{item.ident, std::move(attrs), std::move(data), item.generics, item});
   check::check(cx, *cont, derive);
   return cont;
 }

@@ -74,6 +74,9 @@ struct Data {
 };
 
 struct Container {
+  // Reads the item's attributes; from_ast builds the body after.
+  Container(const ctxt::Ctxt& cx, const platform::ItemSyntax& item);
+
   platform::TokenNode ident;
   attr::Container attrs;
   Data data;
