@@ -56,6 +56,14 @@ std::string variant_snake_case(std::string_view variant) {
   size_t pos = 0;
   while (pos < variant.size()) {
     size_t start = pos;
+    const char byte = variant[pos];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      // ASCII: the upper-case letters are exactly `A`..`Z`.
+      if (start > 0 && byte >= 'A' && byte <= 'Z') out.push_back('_');
+      out.push_back(ascii_lower(byte));
+      ++pos;
+      continue;
+    }
     std::optional<char32_t> c = platform::decode_utf8(variant, pos);
     if (!c) pos = start + 1;
     if (c && start > 0 && platform::is_uppercase(*c)) out.push_back('_');
