@@ -182,6 +182,13 @@ template Result<SerAndDe<WherePredicates>> get_ser_and_de(const ctxt::Ctxt&, sym
                                                           const SideParser<WherePredicates>&);
 
 Result<LitPair> get_renames(const ctxt::Ctxt& cx, symbol::Symbol attr_name, MetaItemCursor& meta) {
+  if (meta.peek_eq()) {
+    // One literal for both sides: no side lists to collect.
+    auto lit = get_lit_str2(cx, attr_name, attr_name, meta);
+    if (!lit.ok()) return std::move(lit).error();
+    std::optional<StringLitSyntax> ser = *lit;
+    return LitPair(std::move(ser), std::move(*lit));
+  }
   auto sides = get_ser_and_de<StringLitSyntax>(cx, attr_name, meta, get_lit_str2);
   if (!sides.ok()) return std::move(sides).error();
   auto ser = sides->ser.at_most_one();
