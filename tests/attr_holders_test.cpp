@@ -33,7 +33,7 @@ TEST(AttrHolder, FirstValueWinsAndEachRepeatIsReportedAtItsKey) {
   holder.set(key(1), "a");
   holder.set(key(2), "b");
   holder.set(key(3), "c");
-  auto kept = holder.get_with_tokens();
+  auto kept = holder.get_with_span();
   auto m = messages_of(cx);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].message, "duplicate korvo attribute `rename`");
@@ -41,9 +41,9 @@ TEST(AttrHolder, FirstValueWinsAndEachRepeatIsReportedAtItsKey) {
   EXPECT_EQ(m[1].start, SourceSpan{3});
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->second, "a");
-  // The tokens of the winning occurrence.
-  ASSERT_EQ(kept->first.size(), 1u);
-  EXPECT_EQ(kept->first[0].span, SourceSpan{1});
+  // The span of the winning occurrence.
+  EXPECT_EQ(kept->first.start, SourceSpan{1});
+  EXPECT_EQ(kept->first.end, SourceSpan{1});
 }
 
 TEST(AttrHolder, SetOptAndSetIfNone) {
@@ -55,11 +55,12 @@ TEST(AttrHolder, SetOptAndSetIfNone) {
   b.set_if_none(7);
   b.set_if_none(8);         // silently discarded
   b.set(key(3, "tag"), 9);  // a silent value still counts
-  auto bv = b.get_with_tokens();
+  auto bv = b.get_with_span();
   EXPECT_EQ(a.get(), 1);
   ASSERT_TRUE(bv);
   EXPECT_EQ(bv->second, 7);
-  EXPECT_TRUE(bv->first.empty());
+  EXPECT_EQ(bv->first.start, SourceSpan::call_site());
+  EXPECT_EQ(bv->first.end, SourceSpan::call_site());
   auto m = messages_of(cx);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].message, "duplicate korvo attribute `tag`");
@@ -69,7 +70,7 @@ TEST(AttrHolder, SetOptAndSetIfNone) {
 TEST(AttrHolder, EmptyHolderGivesNothing) {
   internals::ctxt::Ctxt cx;
   attr::Attr<int> a = attr::Attr<int>::none(cx, sym::TAG);
-  EXPECT_FALSE(a.get_with_tokens());
+  EXPECT_FALSE(a.get_with_span());
   EXPECT_TRUE(cx.check().ok());
 }
 
@@ -80,9 +81,9 @@ TEST(BoolAttrHolder, RepeatIsReportedAndTheFlagStaysSet) {
   flag.set_true(key(1, "skip"));
   flag.set_true(key(2, "skip"));
   EXPECT_TRUE(flag.get());
-  auto where = flag.get_with_tokens();
+  auto where = flag.get_with_span();
   ASSERT_TRUE(where);
-  EXPECT_EQ((*where)[0].span, SourceSpan{1});
+  EXPECT_EQ(where->start, SourceSpan{1});
   auto m = messages_of(cx);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].message, "duplicate korvo attribute `skip_serializing`");
@@ -115,6 +116,13 @@ TEST(Unraw, StripsOnlyTheRawPrefix) {
   EXPECT_EQ(raw.span, SourceSpan{5});
   EXPECT_EQ(attr::unraw(platform::make_ident("matches")).text, "matches");
   EXPECT_EQ(attr::unraw(platform::make_ident("r")).text, "r");
+  // The name form agrees.
+  for (const char* text : {"r#match", "matches", "r", "r#r"}) {
+    auto ident = platform::make_ident(text, SourceSpan{6});
+    auto name = attr::unraw_name(ident);
+    EXPECT_EQ(name.value, attr::unraw(ident).text) << text;
+    EXPECT_EQ(name.span, SourceSpan{6});
+  }
 }
 
 TEST(RenameAllRulesOr, EachSideFallsBackOnlyWhenNone) {

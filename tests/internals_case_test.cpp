@@ -62,6 +62,10 @@ void expect_table(const std::vector<Case>& cases, bool variant) {
       RenameRule rule = kAllRules[i].second;
       std::string got = variant ? rule.apply_to_variant(c.input) : rule.apply_to_field(c.input);
       EXPECT_EQ(got, c.expected[i]) << c.input << " under " << kAllRules[i].first;
+      // Renaming skips the rules that claim to keep names.
+      if (variant ? rule.keeps_variants() : rule.keeps_fields()) {
+        EXPECT_EQ(got, c.input) << c.input << " kept by " << kAllRules[i].first;
+      }
     }
   }
 }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/parser.hpp"
 #include "platform/syntax_error.hpp"
 #include "platform/token.hpp"
 #include "src/internals/case.hpp"
 #include "src/internals/ctxt.hpp"
 #include "src/internals/symbol.hpp"
+#include "support/syntax_testing.hpp"
 
 namespace {
 
@@ -127,6 +129,25 @@ TEST(Ctxt, UseAfterCheckIsAnInternalFailure) {
   EXPECT_THROW(cx.error_spanned_by(TokenList{}, "late"), InternalError);
   EXPECT_THROW(cx.syntax_error(SyntaxError(at(1), "late")), InternalError);
   EXPECT_THROW((void)cx.check(), InternalError);
+}
+
+// Key paths are spanned without printing them; any path must come out as
+// the printed one would.
+TEST(PrintedSpan, PathsAgreeWithTheirPrintedTokens) {
+  using korvo::internals::ctxt::PrintedSpan;
+  for (const char* source :
+       {"a", "::a", "a::b::c", "::a::b", "a::<T>", "a::b<'x>", "Fn(u8) -> u8", "crate::m::f"}) {
+    SCOPED_TRACE(source);
+    auto path = korvo::platform::parse_path(korvo::platform::syntax_testing::lex_distinct(source));
+    ASSERT_TRUE(path.ok()) << path.error().text();
+    PrintedSpan fast = korvo::internals::ctxt::printed_span(*path);
+    PrintedSpan printed = PrintedSpan::of(korvo::platform::to_tokens(*path));
+    EXPECT_EQ(fast.start, printed.start);
+    EXPECT_EQ(fast.end, printed.end);
+    EXPECT_NE(fast.end, SourceSpan::call_site());
+  }
+  korvo::platform::PathSyntax empty;
+  EXPECT_EQ(korvo::internals::ctxt::printed_span(empty).start, SourceSpan::call_site());
 }
 
 }  // namespace

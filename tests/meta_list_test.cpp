@@ -78,6 +78,10 @@ TEST(MetaList, WalkerMessagesAndTheirTokens) {
       {"#[korvo(boom = 1 + 2)]", "boom", "boom", "2"},
       {"#[korvo(::a::boom = (1))]", "boom", "a", "()#1"},
       {"#[korvo(x, nested(boom = 3))]", "boom", "boom", "3"},
+      // A lone literal before `,` is read without the expression parser; one
+      // going on is not.
+      {"#[korvo(boom = \"a\", x)]", "boom", "boom", "\"a\""},
+      {"#[korvo(boom = \"a\".len(), x)]", "boom", "boom", "()#1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);

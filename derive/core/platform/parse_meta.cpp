@@ -7,34 +7,28 @@ namespace korvo::platform {
 
 namespace {
 
-PathSyntax checked_path(PathSyntax path) {
-  internal_assert(!path.segments.empty(), "attribute item without a path");
-  return path;
-}
-
-// The identifier that must begin or continue an item's path.
-Result<const TokenNode*> expect_path_ident(ParseCursor& c, bool after_colons) {
+// The identifier that must begin or continue an item's path comes next.
+Status expect_path_ident(const ParseCursor& c, bool after_colons) {
   const TokenNode* t = c.peek();
   if (t == nullptr) {
     return c.error_here(after_colons ? "unexpected end of input, expected ident"
                                      : "unexpected end of input, expected nested attribute");
   }
-  if (t->is_ident()) return &c.next();
+  if (t->is_ident()) return ok_status();
   if (t->is_literal())
     return c.error_here("unexpected literal in nested attribute, expected ident");
   return c.error_here("unexpected token in nested attribute, expected ident");
 }
 
-// `::`? ident (`::` ident)*; keywords count as identifiers.
-Result<PathSyntax> parse_item_path(ParseCursor& c) {
-  PathSyntax path;
+// `::`? ident (`::` ident)*; keywords count as identifiers. Built in place:
+// the path is moved only into the item's cursor.
+Status parse_item_path(ParseCursor& c, PathSyntax& path) {
   path.leading_colon = c.eat_op("::");
   for (;;) {
-    KORVO_TRY(const TokenNode* ident,
-              expect_path_ident(c, !path.segments.empty() || path.leading_colon));
-    path.segments.emplace_value(*ident, PathArgumentsSyntax());
+    KORVO_CHECK(expect_path_ident(c, !path.segments.empty() || path.leading_colon));
+    path.segments.emplace_value(c.next(), PathArgumentsSyntax());
     auto sep = c.eat_op("::");
-    if (!sep) return path;
+    if (!sep) return ok_status();
     path.segments.push_punct(std::move(*sep));
   }
 }
@@ -44,7 +38,8 @@ Status walk_list(const TokenList& tokens, SourceSpan close,
                  FunctionRef<Status(MetaItemCursor&)> routine) {
   ParseCursor c(tokens, close);
   for (;;) {
-    KORVO_TRY(PathSyntax path, parse_item_path(c));
+    PathSyntax path;
+    KORVO_CHECK(parse_item_path(c, path));
     MetaItemCursor item(tokens, c.position(), close, std::move(path));
     KORVO_CHECK(routine(item));
     c.set_position(item.position());
@@ -54,16 +49,20 @@ Status walk_list(const TokenList& tokens, SourceSpan close,
   }
 }
 
+// The attribute's path as printed, for messages.
+std::string attribute_name(const AttributeSyntax& attr) {
+  return to_string(to_tokens(attr.path));
+}
+
 }  // namespace
 
 MetaItemCursor::MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close,
-                               PathSyntax path)
-    : tokens_(tokens),
-      pos_(pos),
-      close_(close),
-      path_(checked_path(std::move(path))),
-      first_span_(path_.segments.first().ident.span),
-      last_span_(path_.segments.last().ident.span) {}
+                               PathSyntax&& path)
+    : tokens_(tokens), pos_(pos), close_(close), path_(std::move(path)) {
+  internal_assert(!path_.segments.empty(), "attribute item without a path");
+  first_span_ = path_.segments.first().ident.span;
+  last_span_ = path_.segments.last().ident.span;
+}
 
 const TokenNode* MetaItemCursor::peek() const {
   return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr;
@@ -83,6 +82,15 @@ Result<ExprSyntax> MetaItemCursor::parse_value() {
   const TokenNode* t = peek();
   if (t == nullptr) return SyntaxError(close_, "expected `=`");
   if (!t->is_punct('=')) return SyntaxError(token_span(*t), "expected `=`");
+  // Nearly every value is one literal ending the item; the expression parser
+  // would give the same node for it.
+  const size_t lit = pos_ + 1;
+  if (lit < tokens_.size() && tokens_[lit].is_literal() &&
+      (lit + 1 == tokens_.size() || tokens_[lit + 1].is_punct(','))) {
+    pos_ = lit + 1;
+    last_span_ = tokens_[lit].span;
+    return ExprSyntax{ExprLitSyntax{tokens_[lit]}};
+  }
   ParseCursor c(tokens_, close_, pos_ + 1);
   KORVO_TRY(ExprSyntax value, grammar::parse_expr(c));
   pos_ = c.position();
@@ -109,23 +117,14 @@ SyntaxError MetaItemCursor::error_at_next(const std::string& message) const {
   return SyntaxError(token_span(*t), message);
 }
 
-namespace {
-
-// The attribute's path as written, for messages.
-std::string path_text(const AttributeSyntax& attr) {
-  return to_string(to_tokens(attr.path));
-}
-
-}  // namespace
-
 Status parse_meta_list(const AttributeSyntax& attr, FunctionRef<Status(MetaItemCursor&)> routine) {
   if (const auto* nv = attr.name_value()) {
-    return SyntaxError(nv->eq.span, "expected parentheses: #[" + path_text(attr) + "(...)]");
+    return SyntaxError(nv->eq.span, "expected parentheses: #[" + attribute_name(attr) + "(...)]");
   }
   const auto* list = attr.list();
   if (list == nullptr) {
-    return error_spanned(
-        attr.path, "expected attribute arguments in parentheses: #[" + path_text(attr) + "(...)]");
+    return error_spanned(attr.path, "expected attribute arguments in parentheses: #[" +
+                                        attribute_name(attr) + "(...)]");
   }
   // An empty list has no items; the walker proper insists on one.
   if (list->group.children.empty()) return ok_status();

@@ -58,7 +58,7 @@ class MetaItemCursor {
   SyntaxError error_at_next(const std::string& message) const;
 
   // Used by the walker.
-  MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close, PathSyntax path);
+  MetaItemCursor(const TokenList& tokens, size_t pos, SourceSpan close, PathSyntax&& path);
   size_t position() const { return pos_; }
 
  private:

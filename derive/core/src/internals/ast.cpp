@@ -7,23 +7,65 @@ namespace korvo::internals::ast {
 using platform::FieldsSyntax;
 using platform::ItemBodySyntax;
 
+namespace {
+
+platform::MemberSyntax member_of(size_t index, const platform::FieldSyntax& field) {
+  platform::MemberSyntax member;
+  if (field.ident) {
+    member.member = *field.ident;
+    member.span = field.ident->span;
+  } else {
+    // Positions of more than 2^32 fields cannot be member names.
+    platform::internal_assert(index <= UINT32_MAX, "too many fields");
+    member.member = static_cast<uint32_t>(index);
+    member.span = platform::SourceSpan::call_site();
+  }
+  return member;
+}
+
+}  // namespace
+
+Field::Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
+             const attr::Variant* variant_attrs, const attr::Default& container_default)
+    : member(member_of(index, field)),
+      attrs(attr::Field::from_ast(cx, index, field, variant_attrs, container_default)),
+      ty(field.ty),
+      syntax(field) {}
+
+Variant::Variant(const ctxt::Ctxt& cx, const platform::VariantSyntax& variant)
+    : ident(variant.ident), attrs(attr::Variant::from_ast(cx, variant)), syntax(variant) {}
+
 std::vector<const Field*> Data::all_fields() const {
   std::vector<const Field*> out;
   if (const Enum* e = as_enum()) {
+    size_t count = 0;
+    for (const Variant& variant : e->variants) count += variant.fields.size();
+    out.reserve(count);
     for (const Variant& variant : e->variants) {
       for (const Field& field : variant.fields) out.push_back(&field);
     }
   } else if (const Struct* s = as_struct()) {
+    out.reserve(s->fields.size());
     for (const Field& field : s->fields) out.push_back(&field);
   }
   return out;
 }
 
 bool Data::has_getter() const {
-  for (const Field* field : all_fields()) {
-    if (field->attrs.getter() != nullptr) return true;
+  auto any_getter = [](const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+      if (field.attrs.getter() != nullptr) return true;
+    }
+    return false;
+  };
+  if (const Enum* e = as_enum()) {
+    for (const Variant& variant : e->variants) {
+      if (any_getter(variant.fields)) return true;
+    }
+    return false;
   }
-  return false;
+  const Struct* s = as_struct();
+  return s != nullptr && any_getter(s->fields);
 }
 
 namespace {
@@ -62,10 +104,18 @@ void check_untagged_order(const ctxt::Ctxt& cx, const std::vector<Variant>& vari
 
 }  // namespace
 
+Container::Container(const ctxt::Ctxt& cx, const platform::ItemSyntax& item)
+    : ident(item.ident),
+      attrs(attr::Container::from_ast(cx, item)),
+      generics(item.generics),
+      syntax(item) {}
+
 std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platform::ItemSyntax& item,
                                              Derive derive) {
-  attr::Container attrs = attr::Container::from_ast(cx, item);
-  Data data;
+  // Built in place and returned as is: the model is large.
+  std::optional<Container> cont(std::in_place, cx, item);
+  Data& data = cont->data;
+  const attr::Container& attrs = cont->attrs;
   switch (item.body.kind) {
     case ItemBodySyntax::Kind::Enum:
       data.body = Data::Enum{enum_from_ast(cx, item.body.variants, attrs.default_())};
@@ -77,11 +127,10 @@ std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platfor
     }
     case ItemBodySyntax::Kind::Union:
       cx.error_spanned_by(item, "Korvo does not support derive for unions");
-      return std::nullopt;
+      cont.reset();
+      return cont;
   }
   apply_rename_rules(data, attrs);
-  std::optional<Container> cont(
-      Container{item.ident, std::move(attrs), std::move(data), item.generics, item});
   check::check(cx, *cont, derive);
   return cont;
 }
@@ -92,9 +141,12 @@ std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
   std::vector<Variant> out;
   out.reserve(variants.size());
   for (const platform::VariantSyntax& variant : variants) {
-    attr::Variant attrs = attr::Variant::from_ast(cx, variant);
-    auto [style, fields] = struct_from_ast(cx, variant.fields, &attrs, container_default);
-    out.push_back(Variant{variant.ident, std::move(attrs), style, std::move(fields), variant});
+    // The fields read the variant's attributes in place; `out` does not grow
+    // meanwhile.
+    Variant& v = out.emplace_back(cx, variant);
+    auto [style, fields] = struct_from_ast(cx, variant.fields, &v.attrs, container_default);
+    v.style = style;
+    v.fields = std::move(fields);
   }
   check_untagged_order(cx, out);
   return out;
@@ -124,18 +176,7 @@ std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
   out.reserve(fields.size());
   size_t index = 0;
   for (const platform::FieldSyntax& field : fields) {
-    platform::MemberSyntax member;
-    if (field.ident) {
-      member.member = *field.ident;
-      member.span = field.ident->span;
-    } else {
-      // Positions of more than 2^32 fields cannot be member names.
-      platform::internal_assert(index <= UINT32_MAX, "too many fields");
-      member.member = static_cast<uint32_t>(index);
-      member.span = platform::SourceSpan::call_site();
-    }
-    attr::Field attrs = attr::Field::from_ast(cx, index, field, variant_attrs, container_default);
-    out.push_back(Field{std::move(member), std::move(attrs), field.ty, field});
+    out.emplace_back(cx, index, field, variant_attrs, container_default);
     ++index;
   }
   return out;

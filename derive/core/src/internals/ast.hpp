@@ -26,6 +26,11 @@ enum class Style : uint8_t {
 };
 
 struct Field {
+  // Reads the attributes of the field at `index` of its list straight into
+  // place; `variant_attrs` is null for a struct's own fields.
+  Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
+        const attr::Variant* variant_attrs, const attr::Default& container_default);
+
   // The name, or the position (from 0, call-site span) of an unnamed field.
   platform::MemberSyntax member;
   attr::Field attrs;
@@ -35,9 +40,12 @@ struct Field {
 };
 
 struct Variant {
+  // Reads the variant's attributes; the fields come after, as they read them.
+  Variant(const ctxt::Ctxt& cx, const platform::VariantSyntax& variant);
+
   platform::TokenNode ident;
   attr::Variant attrs;
-  Style style;
+  Style style = Style::Unit;
   std::vector<Field> fields;
   const platform::VariantSyntax& syntax;
 };
@@ -66,6 +74,9 @@ struct Data {
 };
 
 struct Container {
+  // Reads the item's attributes; from_ast builds the body after.
+  Container(const ctxt::Ctxt& cx, const platform::ItemSyntax& item);
+
   platform::TokenNode ident;
   attr::Container attrs;
   Data data;

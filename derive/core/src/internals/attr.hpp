@@ -91,6 +91,9 @@ struct BorrowAttribute {
   std::optional<LifetimeSet> lifetimes;  // absent for the bare form
 };
 
+class FieldReader;
+class VariantReader;
+
 // ---- Container --------------------------------------------------------------------
 
 class Container {
@@ -185,6 +188,8 @@ class Variant {
   friend class VariantReader;
   friend class FieldReader;  // reads `borrow`
   Variant() = default;
+  // Takes every value out of the reader's holders.
+  explicit Variant(VariantReader& reader);
 
   name::MultiName name_;
   RenameAllRules rename_all_rules_;
@@ -232,6 +237,9 @@ class Field {
   }
   friend class FieldReader;
   Field() = default;
+  // Takes every value out of the reader's holders; `borrowed` comes first, as
+  // working it out may fill the deserialize function.
+  Field(FieldReader& reader, LifetimeSet borrowed);
 
   name::MultiName name_;
   bool skip_serializing_ = false;

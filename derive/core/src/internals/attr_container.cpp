@@ -222,7 +222,7 @@ void ContainerReader::read_repr() {
 
 Container ContainerReader::build() {
   Container c;
-  c.name_ = name::MultiName::from_attrs(name::Name::from(unraw(item_.ident)), std::move(ser_name_),
+  c.name_ = name::MultiName::from_attrs(unraw_name(item_.ident), std::move(ser_name_),
                                         std::move(de_name_), nullptr);
   c.transparent_ = transparent_.get();
   c.deny_unknown_fields_ = deny_unknown_fields_.get();

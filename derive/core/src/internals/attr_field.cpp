@@ -15,7 +15,7 @@ namespace sym = symbol;
 namespace {
 
 name::Name source_name(size_t index, const FieldSyntax& field) {
-  if (field.ident) return name::Name::from(unraw(*field.ident));
+  if (field.ident) return unraw_name(*field.ident);
   return name::Name{std::to_string(index), platform::SourceSpan::call_site()};
 }
 
@@ -32,6 +32,8 @@ platform::ExprPathSyntax private_de_path(std::string_view function) {
 }  // namespace
 
 class FieldReader {
+  friend class Field;
+
  public:
   FieldReader(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
               const Variant* variant_attrs, const Default& container_default)
@@ -181,22 +183,25 @@ LifetimeSet FieldReader::borrowed_lifetimes() {
 }
 
 Field FieldReader::build() {
-  Field f;
-  f.borrowed_lifetimes_ = borrowed_lifetimes();
-  f.name_ =
-      name::MultiName::from_attrs(name_, std::move(ser_name_), std::move(de_name_), &accepted_);
-  f.skip_serializing_ = skip_serializing_.get();
-  f.skip_deserializing_ = skip_deserializing_.get();
-  f.skip_serializing_if_ = skip_serializing_if_.get();
-  f.default_value_ = default_.get().value_or(Default::none());
-  f.serialize_with_ = serialize_with_.get();
-  f.deserialize_with_ = deserialize_with_.get();
-  f.ser_bound_ = ser_bound_.get();
-  f.de_bound_ = de_bound_.get();
-  f.getter_ = getter_.get();
-  f.flatten_ = flatten_.get();
-  return f;
+  LifetimeSet borrowed = borrowed_lifetimes();
+  return Field(*this, std::move(borrowed));
 }
+
+// Each member is built once, straight from its holder.
+Field::Field(FieldReader& r, LifetimeSet borrowed)
+    : name_(name::MultiName::from_attrs(std::move(r.name_), std::move(r.ser_name_),
+                                        std::move(r.de_name_), &r.accepted_)),
+      skip_serializing_(r.skip_serializing_.get()),
+      skip_deserializing_(r.skip_deserializing_.get()),
+      skip_serializing_if_(r.skip_serializing_if_.get()),
+      default_value_(r.default_.get().value_or(Default::none())),
+      serialize_with_(r.serialize_with_.get()),
+      deserialize_with_(r.deserialize_with_.get()),
+      ser_bound_(r.ser_bound_.get()),
+      de_bound_(r.de_bound_.get()),
+      borrowed_lifetimes_(std::move(borrowed)),
+      getter_(r.getter_.get()),
+      flatten_(r.flatten_.get()) {}
 
 Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
                       const Variant* variant_attrs, const Default& container_default) {
@@ -204,10 +209,19 @@ Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& fie
 }
 
 void Field::rename_by_rules(RenameAllRules rules) {
-  if (!name_.serialize_renamed()) {
-    name_.set_serialize_text(rules.serialize.apply_to_field(name_.serialize_name().value));
+  bool ser = !name_.serialize_renamed() && !rules.serialize.keeps_fields();
+  bool de = !name_.deserialize_renamed() && !rules.deserialize.keeps_fields();
+  if (ser) {
+    std::string text = rules.serialize.apply_to_field(name_.serialize_name().value);
+    // Usually both sides hold the source name under one rule: convert once.
+    if (de && rules.deserialize == rules.serialize &&
+        name_.deserialize_name().value == name_.serialize_name().value) {
+      name_.set_deserialize_text(text);
+      de = false;
+    }
+    name_.set_serialize_text(std::move(text));
   }
-  if (!name_.deserialize_renamed()) {
+  if (de) {
     name_.set_deserialize_text(rules.deserialize.apply_to_field(name_.deserialize_name().value));
   }
   name_.accept_deserialize_name();

@@ -16,6 +16,12 @@ platform::TokenNode unraw(const platform::TokenNode& ident) {
   return out;
 }
 
+name::Name unraw_name(const platform::TokenNode& ident) {
+  std::string_view text = ident.text;
+  if (text.size() > 2 && text.substr(0, 2) == "r#") text.remove_prefix(2);
+  return name::Name{std::string(text), ident.span};
+}
+
 RenameAllRules RenameAllRules::or_(RenameAllRules other) const {
   return RenameAllRules{serialize.or_(other.serialize), deserialize.or_(other.deserialize)};
 }

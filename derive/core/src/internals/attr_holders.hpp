@@ -12,6 +12,7 @@
 #include "platform/syntax.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ctxt.hpp"
+#include "src/internals/name.hpp"
 #include "src/internals/symbol.hpp"
 
 namespace korvo::internals::attr {
@@ -19,8 +20,10 @@ namespace korvo::internals::attr {
 // "duplicate korvo attribute `{}`" for the key word `name`.
 std::string duplicate_message(symbol::Symbol name);
 
-// One optional value of one key, with the printed tokens of the key path that
-// stored it (so later conflict messages can point there).
+using ctxt::PrintedSpan;
+
+// One optional value of one key, with the span of the key path that stored it
+// (so later conflict messages can point there).
 template <class T>
 class Attr {
  public:
@@ -30,19 +33,19 @@ class Attr {
   // `obj` is the key path as written; a repeat records the duplicate there.
   template <class Obj>
   void set(const Obj& obj, T value) {
-    platform::TokenList tokens = platform::to_tokens(obj);
+    PrintedSpan where = ctxt::printed_span(obj);
     if (value_) {
-      cx_->error_spanned_by(tokens, duplicate_message(name_));
+      cx_->error_spanned_by(where, duplicate_message(name_));
       return;
     }
-    tokens_ = std::move(tokens);
+    where_ = where;
     value_ = std::move(value);
   }
   template <class Obj>
   void set_opt(const Obj& obj, std::optional<T> value) {
     if (value) set(obj, std::move(*value));
   }
-  // Silent: fills an empty holder, keeps the tokens empty.
+  // Silent: fills an empty holder, keeps the call-site span.
   void set_if_none(T value) {
     if (!value_) value_ = std::move(value);
   }
@@ -51,15 +54,15 @@ class Attr {
 
   // Consume the holder.
   std::optional<T> get() { return std::move(value_); }
-  std::optional<std::pair<platform::TokenList, T>> get_with_tokens() {
+  std::optional<std::pair<PrintedSpan, T>> get_with_span() {
     if (!value_) return std::nullopt;
-    return std::make_pair(std::move(tokens_), std::move(*value_));
+    return std::make_pair(where_, std::move(*value_));
   }
 
  private:
   const ctxt::Ctxt* cx_;
   symbol::Symbol name_;
-  platform::TokenList tokens_;
+  PrintedSpan where_;
   std::optional<T> value_;
 };
 
@@ -75,10 +78,10 @@ class BoolAttr {
   }
   bool get() const { return attr_.has_value(); }
   // Where the flag was first given, consuming the holder.
-  std::optional<platform::TokenList> get_with_tokens() {
-    auto v = attr_.get_with_tokens();
+  std::optional<PrintedSpan> get_with_span() {
+    auto v = attr_.get_with_span();
     if (!v) return std::nullopt;
-    return std::move(v->first);
+    return v->first;
   }
 
  private:
@@ -95,14 +98,14 @@ class VecAttr {
 
   template <class Obj>
   void insert(const Obj& obj, T value) {
-    if (values_.size() == 1) dup_tokens_ = platform::to_tokens(obj);
+    if (values_.size() == 1) dup_ = ctxt::printed_span(obj);
     values_.push_back(std::move(value));
   }
   // More than one value: one duplicate message at the second occurrence, and
   // no value at all.
   std::optional<T> at_most_one() {
     if (values_.size() > 1) {
-      cx_->error_spanned_by(dup_tokens_, duplicate_message(name_));
+      cx_->error_spanned_by(dup_, duplicate_message(name_));
       return std::nullopt;
     }
     if (values_.empty()) return std::nullopt;
@@ -113,11 +116,13 @@ class VecAttr {
  private:
   const ctxt::Ctxt* cx_;
   symbol::Symbol name_;
-  platform::TokenList dup_tokens_;
+  PrintedSpan dup_;
   std::vector<T> values_;
 };
 
 // The identifier without a leading `r#`, with the identifier's span.
 platform::TokenNode unraw(const platform::TokenNode& ident);
+// The same as a name, without copying the token.
+name::Name unraw_name(const platform::TokenNode& ident);
 
 }  // namespace korvo::internals::attr

@@ -28,16 +28,16 @@ const ExprSyntax& strip_expr_groups(const ExprSyntax& e) {
 }
 
 // Reads one string literal; records the not-a-string message otherwise.
-template <class T, class Parse>
+// `what()` begins the failure message, built only on failure.
+template <class T, class What, class Parse>
 Result<std::optional<T>> parse_lit_value(const ctxt::Ctxt& cx, symbol::Symbol attr_name,
-                                         MetaItemCursor& meta, const std::string& what,
-                                         Parse parse) {
+                                         MetaItemCursor& meta, What what, Parse parse) {
   auto lit = get_lit_str(cx, attr_name, meta);
   if (!lit.ok()) return std::move(lit).error();
   if (!lit.value()) return std::optional<T>();
   auto parsed = parse(**lit);
   if (!parsed.ok()) {
-    cx.error_spanned_by(**lit, what + platform::escape_debug((*lit)->value));
+    cx.error_spanned_by(**lit, what() + platform::escape_debug((*lit)->value));
     return std::optional<T>();
   }
   return std::optional<T>(std::move(parsed).value());
@@ -72,23 +72,26 @@ Result<std::optional<StringLitSyntax>> get_lit_str(const ctxt::Ctxt& cx, symbol:
 Result<std::optional<platform::PathSyntax>> parse_lit_into_path(const ctxt::Ctxt& cx,
                                                                 symbol::Symbol attr_name,
                                                                 MetaItemCursor& meta) {
-  return parse_lit_value<platform::PathSyntax>(cx, attr_name, meta,
-                                               "failed to parse path: ", platform::lit_parse_path);
+  return parse_lit_value<platform::PathSyntax>(
+      cx, attr_name, meta, [] { return std::string("failed to parse path: "); },
+      platform::lit_parse_path);
 }
 
 Result<std::optional<platform::ExprPathSyntax>> parse_lit_into_expr_path(const ctxt::Ctxt& cx,
                                                                          symbol::Symbol attr_name,
                                                                          MetaItemCursor& meta) {
   return parse_lit_value<platform::ExprPathSyntax>(
-      cx, attr_name, meta, "failed to parse path: ", platform::lit_parse_expr_path);
+      cx, attr_name, meta, [] { return std::string("failed to parse path: "); },
+      platform::lit_parse_expr_path);
 }
 
 Result<std::optional<platform::TypeSyntax>> parse_lit_into_ty(const ctxt::Ctxt& cx,
                                                               symbol::Symbol attr_name,
                                                               MetaItemCursor& meta) {
-  return parse_lit_value<platform::TypeSyntax>(cx, attr_name, meta,
-                                               "failed to parse type: " + word(attr_name) + " = ",
-                                               platform::lit_parse_type);
+  return parse_lit_value<platform::TypeSyntax>(
+      cx, attr_name, meta,
+      [attr_name] { return "failed to parse type: " + word(attr_name) + " = "; },
+      platform::lit_parse_type);
 }
 
 Result<WherePredicates> parse_lit_into_where(const ctxt::Ctxt& cx, symbol::Symbol attr_name,
@@ -182,6 +185,13 @@ template Result<SerAndDe<WherePredicates>> get_ser_and_de(const ctxt::Ctxt&, sym
                                                           const SideParser<WherePredicates>&);
 
 Result<LitPair> get_renames(const ctxt::Ctxt& cx, symbol::Symbol attr_name, MetaItemCursor& meta) {
+  if (meta.peek_eq()) {
+    // One literal for both sides: no side lists to collect.
+    auto lit = get_lit_str2(cx, attr_name, attr_name, meta);
+    if (!lit.ok()) return std::move(lit).error();
+    std::optional<StringLitSyntax> ser = *lit;
+    return LitPair(std::move(ser), std::move(*lit));
+  }
   auto sides = get_ser_and_de<StringLitSyntax>(cx, attr_name, meta, get_lit_str2);
   if (!sides.ok()) return std::move(sides).error();
   auto ser = sides->ser.at_most_one();
@@ -257,6 +267,16 @@ std::optional<case_::RenameRule> lookup_rule(const ctxt::Ctxt& cx, const StringL
 
 Status read_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<name::Name>& ser,
                              Attr<name::Name>& de, VecAttr<name::Name>& accepted) {
+  if (meta.peek_eq()) {
+    // `rename = "x"` names both sides once: no side lists to collect.
+    auto lit = get_lit_str(cx, sym::RENAME, meta);
+    if (!lit.ok()) return std::move(lit).error();
+    if (!*lit) return platform::ok_status();
+    ser.set(meta.path(), name::Name::from(**lit));
+    de.set_if_none(name::Name::from(**lit));
+    accepted.insert(meta.path(), name::Name::from(**lit));
+    return platform::ok_status();
+  }
   auto lits = get_multiple_renames(cx, meta);
   if (!lits.ok()) return std::move(lits).error();
   if (lits->first) ser.set(meta.path(), name::Name::from(*lits->first));

@@ -29,9 +29,9 @@ void check_no_tuple_variants(const ctxt::Ctxt& cx, const ItemSyntax& item) {
 
 TagType decide_tag(const ctxt::Ctxt& cx, const ItemSyntax& item, BoolAttr untagged,
                    Attr<std::string> internal_tag, Attr<std::string> content) {
-  auto u = untagged.get_with_tokens();
-  auto t = internal_tag.get_with_tokens();
-  auto c = content.get_with_tokens();
+  auto u = untagged.get_with_span();
+  auto t = internal_tag.get_with_span();
+  auto c = content.get_with_span();
   if (!u && !t && !c) return TagType::external();
   if (u && !t && !c) return TagType::untagged();
   if (!u && t && !c) {
@@ -61,8 +61,8 @@ TagType decide_tag(const ctxt::Ctxt& cx, const ItemSyntax& item, BoolAttr untagg
 
 Identifier decide_identifier(const ctxt::Ctxt& cx, const ItemSyntax& item,
                              BoolAttr field_identifier, BoolAttr variant_identifier) {
-  auto f = field_identifier.get_with_tokens();
-  auto v = variant_identifier.get_with_tokens();
+  auto f = field_identifier.get_with_span();
+  auto v = variant_identifier.get_with_span();
   if (!f && !v) return Identifier::No;
   if (f && v) {
     const char* msg =

@@ -12,6 +12,8 @@ using platform::VariantSyntax;
 namespace sym = symbol;
 
 class VariantReader {
+  friend class Variant;
+
  public:
   VariantReader(const ctxt::Ctxt& cx, const VariantSyntax& variant) : cx_(cx), variant_(variant) {}
 
@@ -98,32 +100,43 @@ Status VariantReader::borrow_key(MetaItemCursor& meta) {
 }
 
 Variant VariantReader::build() {
-  Variant v;
-  v.name_ = name::MultiName::from_attrs(name::Name::from(unraw(variant_.ident)),
-                                        std::move(ser_name_), std::move(de_name_), &accepted_);
-  v.rename_all_rules_ = RenameAllRules{rename_all_ser_.get().value_or(case_::RenameRule::None),
-                                       rename_all_de_.get().value_or(case_::RenameRule::None)};
-  v.ser_bound_ = ser_bound_.get();
-  v.de_bound_ = de_bound_.get();
-  v.skip_deserializing_ = skip_deserializing_.get();
-  v.skip_serializing_ = skip_serializing_.get();
-  v.other_ = other_.get();
-  v.serialize_with_ = serialize_with_.get();
-  v.deserialize_with_ = deserialize_with_.get();
-  v.borrow_ = borrow_.get();
-  v.untagged_ = untagged_.get();
-  return v;
+  return Variant(*this);
 }
+
+// Each member is built once, straight from its holder.
+Variant::Variant(VariantReader& r)
+    : name_(name::MultiName::from_attrs(unraw_name(r.variant_.ident), std::move(r.ser_name_),
+                                        std::move(r.de_name_), &r.accepted_)),
+      rename_all_rules_{r.rename_all_ser_.get().value_or(case_::RenameRule::None),
+                        r.rename_all_de_.get().value_or(case_::RenameRule::None)},
+      ser_bound_(r.ser_bound_.get()),
+      de_bound_(r.de_bound_.get()),
+      skip_deserializing_(r.skip_deserializing_.get()),
+      skip_serializing_(r.skip_serializing_.get()),
+      other_(r.other_.get()),
+      serialize_with_(r.serialize_with_.get()),
+      deserialize_with_(r.deserialize_with_.get()),
+      borrow_(r.borrow_.get()),
+      untagged_(r.untagged_.get()) {}
 
 Variant Variant::from_ast(const ctxt::Ctxt& cx, const VariantSyntax& variant) {
   return VariantReader(cx, variant).read();
 }
 
 void Variant::rename_by_rules(RenameAllRules rules) {
-  if (!name_.serialize_renamed()) {
-    name_.set_serialize_text(rules.serialize.apply_to_variant(name_.serialize_name().value));
+  bool ser = !name_.serialize_renamed() && !rules.serialize.keeps_variants();
+  bool de = !name_.deserialize_renamed() && !rules.deserialize.keeps_variants();
+  if (ser) {
+    std::string text = rules.serialize.apply_to_variant(name_.serialize_name().value);
+    // Usually both sides hold the source name under one rule: convert once.
+    if (de && rules.deserialize == rules.serialize &&
+        name_.deserialize_name().value == name_.serialize_name().value) {
+      name_.set_deserialize_text(text);
+      de = false;
+    }
+    name_.set_serialize_text(std::move(text));
   }
-  if (!name_.deserialize_renamed()) {
+  if (de) {
     name_.set_deserialize_text(rules.deserialize.apply_to_variant(name_.deserialize_name().value));
   }
   name_.accept_deserialize_name();

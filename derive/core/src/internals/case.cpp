@@ -52,9 +52,18 @@ std::string lower_first(std::string text) {
 
 std::string variant_snake_case(std::string_view variant) {
   std::string out;
+  out.reserve(variant.size() + variant.size() / 2);
   size_t pos = 0;
   while (pos < variant.size()) {
     size_t start = pos;
+    const char byte = variant[pos];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      // ASCII: the upper-case letters are exactly `A`..`Z`.
+      if (start > 0 && byte >= 'A' && byte <= 'Z') out.push_back('_');
+      out.push_back(ascii_lower(byte));
+      ++pos;
+      continue;
+    }
     std::optional<char32_t> c = platform::decode_utf8(variant, pos);
     if (!c) pos = start + 1;
     if (c && start > 0 && platform::is_uppercase(*c)) out.push_back('_');
@@ -67,23 +76,31 @@ std::string variant_snake_case(std::string_view variant) {
   return out;
 }
 
+// Never longer than `field`: underscores go, every other byte stays one byte.
 std::string field_pascal_case(std::string_view field) {
-  std::string out;
+  std::string out(field.size(), '\0');
+  size_t n = 0;
   bool capitalize = true;
   size_t pos = 0;
   while (pos < field.size()) {
-    size_t len = char_length(field, pos);
-    if (field[pos] == '_') {
-      capitalize = true;
-    } else if (capitalize) {
-      out.push_back(ascii_upper(field[pos]));
-      out.append(field.substr(pos + 1, len - 1));
+    const char c = field[pos];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // A multi-byte character is kept whole, capitalized or not.
+      const size_t len = char_length(field, pos);
+      for (size_t i = 0; i < len; ++i) out[n++] = field[pos + i];
       capitalize = false;
-    } else {
-      out.append(field.substr(pos, len));
+      pos += len;
+      continue;
     }
-    pos += len;
+    if (c == '_') {
+      capitalize = true;
+    } else {
+      out[n++] = capitalize ? ascii_upper(c) : c;
+      capitalize = false;
+    }
+    ++pos;
   }
+  out.resize(n);
   return out;
 }
 

@@ -46,6 +46,13 @@ class RenameRule {
   // `field` is expected in snake_case.
   std::string apply_to_field(std::string_view field) const;
 
+  // Whether apply_to_field (resp. apply_to_variant) gives back every name as
+  // it is, so callers may skip the call.
+  constexpr bool keeps_fields() const {
+    return kind_ == None || kind_ == LowerCase || kind_ == SnakeCase;
+  }
+  constexpr bool keeps_variants() const { return kind_ == None || kind_ == PascalCase; }
+
   // This rule unless it is None, else `other`.
   constexpr RenameRule or_(RenameRule other) const { return kind_ == None ? other : *this; }
 

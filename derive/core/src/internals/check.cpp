@@ -126,8 +126,10 @@ void check_variant_skip_attrs(const ctxt::Ctxt& cx, const Container& cont) {
   const Data::Enum* e = cont.data.as_enum();
   if (e == nullptr) return;
   for (const Variant& variant : e->variants) {
-    const std::string prefix = "variant `" + ident_text(variant.ident) + "` cannot have both ";
     const attr::Variant& attrs = variant.attrs;
+    // Most variants have neither function, and need no message.
+    if (attrs.serialize_with() == nullptr && attrs.deserialize_with() == nullptr) continue;
+    const std::string prefix = "variant `" + ident_text(variant.ident) + "` cannot have both ";
     if (attrs.serialize_with() != nullptr) {
       if (attrs.skip_serializing()) {
         cx.error_spanned_by(variant.syntax,

@@ -6,6 +6,17 @@
 
 namespace korvo::internals::ctxt {
 
+PrintedSpan printed_span(const platform::PathSyntax& path) {
+  const auto& segments = path.segments;
+  const bool plain = !segments.empty() && !segments.trailing_punct() &&
+                     segments.last().arguments.is_none() &&
+                     (!path.leading_colon || !path.leading_colon->tokens.empty());
+  if (!plain) return PrintedSpan::of(platform::to_tokens(path));
+  platform::SourceSpan start =
+      path.leading_colon ? path.leading_colon->tokens.front().span : segments.first().ident.span;
+  return PrintedSpan{start, segments.last().ident.span};
+}
+
 Ctxt::Ctxt()
     : errors_(std::vector<platform::SyntaxError>{}),
       uncaught_at_start_(std::uncaught_exceptions()) {}

@@ -37,6 +37,25 @@ inline std::string message_text(const platform::SyntaxError& error) {
   return error.text();
 }
 
+// The spans of the first and last token a node prints as, the call site for
+// both when it prints nothing: all a message needs of the node.
+struct PrintedSpan {
+  platform::SourceSpan start = platform::SourceSpan::call_site();
+  platform::SourceSpan end = platform::SourceSpan::call_site();
+
+  static PrintedSpan of(const platform::TokenList& printed) {
+    if (printed.empty()) return PrintedSpan{};
+    return PrintedSpan{printed.front().span, printed.back().span};
+  }
+};
+
+template <class Node>
+PrintedSpan printed_span(const Node& node) {
+  return PrintedSpan::of(platform::to_tokens(node));
+}
+// Without printing for the plain paths of attribute keys.
+PrintedSpan printed_span(const platform::PathSyntax& path);
+
 class Ctxt {
  public:
   Ctxt();
@@ -56,6 +75,10 @@ class Ctxt {
   template <class Message>
   void error_spanned_by(const platform::TokenList& tokens, const Message& message) const {
     record_printed(tokens, message_text(message));
+  }
+  template <class Message>
+  void error_spanned_by(const PrintedSpan& where, const Message& message) const {
+    syntax_error(platform::SyntaxError(where.start, where.end, message_text(message)));
   }
 
   // Records an already located error unchanged, with all its messages.

@@ -20,8 +20,8 @@ void print(platform::TokenList& out, const Name& name) {
   name.to_tokens(out);
 }
 
-MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name> ser_name,
-                                attr::Attr<Name> de_name, attr::VecAttr<Name>* de_aliases) {
+MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name>&& ser_name,
+                                attr::Attr<Name>&& de_name, attr::VecAttr<Name>* de_aliases) {
   MultiName out;
   if (de_aliases != nullptr) {
     for (Name& alias : de_aliases->get()) out.deserialize_aliases_.insert(std::move(alias));
@@ -30,7 +30,13 @@ MultiName MultiName::from_attrs(Name source_name, attr::Attr<Name> ser_name,
   std::optional<Name> de = de_name.get();
   out.serialize_renamed_ = ser.has_value();
   out.deserialize_renamed_ = de.has_value();
-  out.serialize_ = ser ? std::move(*ser) : source_name;
+  // Assigned per branch: a conditional would copy the source name into a
+  // temporary first.
+  if (ser) {
+    out.serialize_ = std::move(*ser);
+  } else {
+    out.serialize_ = source_name;
+  }
   out.deserialize_ = de ? std::move(*de) : std::move(source_name);
   return out;
 }

@@ -53,8 +53,8 @@ class MultiName {
   // given for variants and fields, holds every further accepted name in the
   // order collected (the first of equal texts keeps its span). The
   // deserialize name itself is not added here.
-  static MultiName from_attrs(Name source_name, attr::Attr<Name> ser_name, attr::Attr<Name> de_name,
-                              attr::VecAttr<Name>* de_aliases);
+  static MultiName from_attrs(Name source_name, attr::Attr<Name>&& ser_name,
+                              attr::Attr<Name>&& de_name, attr::VecAttr<Name>* de_aliases);
 
   const Name& serialize_name() const { return serialize_; }
   const Name& deserialize_name() const { return deserialize_; }
