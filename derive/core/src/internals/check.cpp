@@ -110,7 +110,9 @@ void check_identifier(const ctxt::Ctxt& cx, const Container& cont) {
       // Nothing to say.
     } else if (kind == attr::Identifier::Field && variant.style == Style::Newtype) {
       if (!last) {
-        owned = "`" + ident_text(variant.ident) + "` must be the last variant";
+        owned = "`";
+        owned += variant.ident.text;
+        owned += "` must be the last variant";
         message = owned.c_str();
       }
     } else if (kind == attr::Identifier::Field) {
