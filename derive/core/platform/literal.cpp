@@ -139,9 +139,29 @@ bool allowed_unescaped(char32_t c, LiteralKind kind) {
   return true;
 }
 
+// How many bytes from `pos` on are ASCII that stands for itself in a string
+// or byte string: everything but a backslash (unless raw), CR and NUL.
+size_t plain_ascii_run(std::string_view body, size_t pos, bool raw) {
+  size_t end = pos;
+  while (end < body.size()) {
+    auto b = static_cast<unsigned char>(body[end]);
+    if (b >= 0x80 || b == '\r' || b == 0 || (b == '\\' && !raw)) break;
+    ++end;
+  }
+  return end - pos;
+}
+
 bool unescape_body(std::string_view body, LiteralKind kind, bool raw, std::string& out) {
+  bool runs = kind != LiteralKind::Char && kind != LiteralKind::Byte;
+  if (runs) out.reserve(body.size());
   size_t pos = 0;
   while (pos < body.size()) {
+    if (runs) {
+      size_t n = plain_ascii_run(body, pos, raw);
+      out.append(body.substr(pos, n));
+      pos += n;
+      if (pos == body.size()) break;
+    }
     if (body[pos] == '\\' && !raw) {
       if (!unescape_one(body, pos, kind, out)) return false;
       continue;
@@ -382,6 +402,16 @@ std::string escape_debug(std::string_view utf8) {
   out.push_back('"');
   size_t pos = 0;
   while (pos < utf8.size()) {
+    // Runs of printable ASCII are copied whole.
+    size_t run = pos;
+    while (run < utf8.size()) {
+      auto b = static_cast<unsigned char>(utf8[run]);
+      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+      ++run;
+    }
+    out.append(utf8.substr(pos, run - pos));
+    pos = run;
+    if (pos == utf8.size()) break;
     auto c = decode_utf8(utf8, pos);
     if (!c) throw InternalError("string value is not valid UTF-8");
     switch (*c) {
