@@ -184,7 +184,8 @@ std::string text(const auto& node) {
 // Structured forms spelled out; opaque ones in braces.
 std::string dump(const ExprSyntax& e) {
   if (const auto* b = e.as<ExprBinarySyntax>()) {
-    return "(" + dump(*b->left) + " " + text(b->op.tokens) + " " + dump(*b->right) + ")";
+    return "(" + dump(*b->left) + " " + compact(b->op.tokens.to_list()) + " " + dump(*b->right) +
+           ")";
   }
   if (const auto* c = e.as<ExprCallSyntax>()) {
     std::string out = "call(" + dump(*c->func) + ";";

@@ -6,7 +6,7 @@ namespace korvo::platform {
 namespace {
 
 void print(TokenList& out, const Punct& p) {
-  out.append(p.tokens);
+  p.tokens.append_to(out);
 }
 
 void print(TokenList& out, const std::vector<AttributeSyntax>& attrs) {

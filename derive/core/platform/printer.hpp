@@ -65,7 +65,7 @@ template <class T>
 void print(TokenList& out, const SeparatedList<T>& list) {
   for (const auto& pair : list.pairs()) {
     print(out, pair.value);
-    if (pair.punct) out.append(pair.punct->tokens);
+    if (pair.punct) pair.punct->tokens.append_to(out);
   }
 }
 

@@ -47,7 +47,7 @@ void print_view(TokenList& out, const GenericsSyntax& generics, View view) {
       if ((pair.value.lifetime() != nullptr) != lifetimes) continue;
       if (any) {
         if (previous != nullptr && *previous) {
-          out.append((*previous)->tokens);
+          (*previous)->tokens.append_to(out);
         } else {
           out.push_back(make_punct(','));
         }

@@ -12,16 +12,65 @@
 
 namespace korvo::platform {
 
+// The tokens of one separator, kept in the value: nearly every list item has
+// a separator, and a token list of its own would allocate for each.
+class PunctTokens {
+ public:
+  static constexpr size_t k_capacity = 3;
+
+  // `token` must be single-character punctuation; at most three of them.
+  void push_back(const TokenNode& token) {
+    internal_assert(size_ < k_capacity && token.is_punct() && token.text.size() == 1,
+                    "separator token is not one punctuation character");
+    items_[size_++] = Item{token.text[0], token.spacing, token.span};
+  }
+  void reserve(size_t) {}
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  TokenNode operator[](size_t i) const {
+    const Item& item = items_[i];
+    TokenNode node;
+    node.kind = TokenKind::Punct;
+    node.spacing = item.spacing;
+    node.text = std::string_view(&item.c, 1);
+    node.set_span(item.span);
+    return node;
+  }
+  TokenNode front() const { return (*this)[0]; }
+  SourceSpan front_span() const { return items_[0].span; }
+  void append_to(TokenList& out) const {
+    for (size_t i = 0; i < size_; ++i) out.push_back((*this)[i]);
+  }
+  TokenList to_list() const {
+    TokenList out;
+    out.reserve(size_);
+    append_to(out);
+    return out;
+  }
+
+ private:
+  struct Item {
+    char c;
+    PunctSpacing spacing;
+    SourceSpan span;
+  };
+  Item items_[k_capacity] = {};
+  uint8_t size_ = 0;
+};
+
 // One separator: one to three single-character punctuation tokens (`,`, `+`, `::`).
 struct Punct {
-  TokenList tokens;
+  PunctTokens tokens;
 
   static Punct make(std::string_view text, SourceSpan span = SourceSpan::call_site()) {
     Punct p;
-    append_punct(p.tokens, text, span);
+    TokenList list;
+    append_punct(list, text, span);
+    for (const TokenNode& token : list) p.tokens.push_back(token);
     return p;
   }
-  SourceSpan span() const { return tokens.empty() ? SourceSpan::call_site() : tokens[0].span; }
+  SourceSpan span() const { return tokens.empty() ? SourceSpan::call_site() : tokens.front_span(); }
 };
 
 template <class T>
