@@ -61,10 +61,16 @@ class TokenText {
   }
   ~TokenText() { release(); }
 
-  // `s` may view this very text.
+  // `s` may view this very text. Written in place: copying a value just built
+  // would read back bytes still in flight as narrower stores.
   void assign(std::string_view s) {
-    TokenText fresh(s);
-    *this = std::move(fresh);
+    if (is_heap() && s.data() >= heap_ptr() && s.data() < heap_ptr() + heap_size()) {
+      TokenText fresh(s);
+      *this = std::move(fresh);
+      return;
+    }
+    release();
+    init(s);
   }
 
   void clear() { release(); }
@@ -140,7 +146,8 @@ class TokenText {
   }
   void init(std::string_view s) {
     if (s.size() <= k_inline_capacity) {
-      if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
+      // memmove: `s` may be a view of this inline text.
+      if (!s.empty()) std::memmove(raw_, s.data(), s.size());
       raw_[k_tag] = static_cast<unsigned char>(s.size());
       return;
     }

@@ -179,6 +179,8 @@ class Decoder {
 }
 
 class Encoder {
+  static constexpr size_t k_text_slack = sizeof(TokenText);
+
  public:
   explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
 
@@ -187,7 +189,8 @@ class Encoder {
     size_t records = 0, text = 0;
     measure(list, records, text);
     out_.records.resize(records);
-    out_.text.resize(text);
+    // Slack for the last short text, which is copied as its whole inline buffer.
+    out_.text.resize(text + k_text_slack);
     encode_list(list, 0);
     out_.records.resize(next_record_);
     out_.text.resize(next_text_);
@@ -251,8 +254,16 @@ class Encoder {
     uint32_t s = span(node, node.span);
     add_record(WireRecord{static_cast<uint8_t>(kind), flag, 0, s, s, s,
                           static_cast<uint32_t>(next_text_), static_cast<uint32_t>(length)});
-    if (length > out_.text.size() - next_text_) out_.text.resize(next_text_ + length);
-    std::memcpy(out_.text.data() + next_text_, node.text.data(), length);
+    if (length + k_text_slack > out_.text.size() - next_text_) {
+      out_.text.resize(next_text_ + length + k_text_slack);
+    }
+    // A fixed-size copy is a few moves; the bytes past `length` are
+    // overwritten by the next text or cut off at the end.
+    if (node.text.is_inline()) {
+      std::memcpy(out_.text.data() + next_text_, node.text.data(), k_text_slack);
+    } else {
+      std::memcpy(out_.text.data() + next_text_, node.text.data(), length);
+    }
     next_text_ += length;
   }
 
