@@ -31,6 +31,10 @@ struct RenameAllRules {
   RenameAllRules or_(RenameAllRules other) const;
 };
 
+// Gives the sides of `name` that no rename attribute set their rename_all
+// form: the field conversion when `field`, else the variant one.
+void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field);
+
 // The default of a container or a field.
 class Default {
  public:

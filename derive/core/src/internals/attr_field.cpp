@@ -208,23 +208,31 @@ Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& fie
   return FieldReader(cx, index, field, variant_attrs, container_default).read();
 }
 
-void Field::rename_by_rules(RenameAllRules rules) {
-  bool ser = !name_.serialize_renamed() && !rules.serialize.keeps_fields();
-  bool de = !name_.deserialize_renamed() && !rules.deserialize.keeps_fields();
+void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field) {
+  auto keeps = [field](const case_::RenameRule& rule) {
+    return field ? rule.keeps_fields() : rule.keeps_variants();
+  };
+  auto apply = [field](const case_::RenameRule& rule, std::string_view text) {
+    return field ? rule.apply_to_field(text) : rule.apply_to_variant(text);
+  };
+  bool ser = !name.serialize_renamed() && !keeps(rules.serialize);
+  bool de = !name.deserialize_renamed() && !keeps(rules.deserialize);
   if (ser) {
-    std::string text = rules.serialize.apply_to_field(name_.serialize_name().value);
+    std::string text = apply(rules.serialize, name.serialize_name().value);
     // Usually both sides hold the source name under one rule: convert once.
     if (de && rules.deserialize == rules.serialize &&
-        name_.deserialize_name().value == name_.serialize_name().value) {
-      name_.set_deserialize_text(text);
+        name.deserialize_name().value == name.serialize_name().value) {
+      name.set_deserialize_text(text);
       de = false;
     }
-    name_.set_serialize_text(std::move(text));
+    name.set_serialize_text(std::move(text));
   }
-  if (de) {
-    name_.set_deserialize_text(rules.deserialize.apply_to_field(name_.deserialize_name().value));
-  }
-  name_.accept_deserialize_name();
+  if (de) name.set_deserialize_text(apply(rules.deserialize, name.deserialize_name().value));
+  name.accept_deserialize_name();
+}
+
+void Field::rename_by_rules(RenameAllRules rules) {
+  apply_rename_rules(name_, rules, true);
 }
 
 }  // namespace korvo::internals::attr

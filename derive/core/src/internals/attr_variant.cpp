@@ -124,22 +124,7 @@ Variant Variant::from_ast(const ctxt::Ctxt& cx, const VariantSyntax& variant) {
 }
 
 void Variant::rename_by_rules(RenameAllRules rules) {
-  bool ser = !name_.serialize_renamed() && !rules.serialize.keeps_variants();
-  bool de = !name_.deserialize_renamed() && !rules.deserialize.keeps_variants();
-  if (ser) {
-    std::string text = rules.serialize.apply_to_variant(name_.serialize_name().value);
-    // Usually both sides hold the source name under one rule: convert once.
-    if (de && rules.deserialize == rules.serialize &&
-        name_.deserialize_name().value == name_.serialize_name().value) {
-      name_.set_deserialize_text(text);
-      de = false;
-    }
-    name_.set_serialize_text(std::move(text));
-  }
-  if (de) {
-    name_.set_deserialize_text(rules.deserialize.apply_to_variant(name_.deserialize_name().value));
-  }
-  name_.accept_deserialize_name();
+  apply_rename_rules(name_, rules, false);
 }
 
 }  // namespace korvo::internals::attr
