@@ -22,8 +22,7 @@ namespace enum_support {
 
 TokenList variant_path(const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_path{"«this_value»::«variant»"};
-  return k_path.expand(
-      {{"this_value", platform::to_tokens(params.this_value)}, {"variant", variant.ident}});
+  return k_path.expand({{"this_value", params.printed.this_value}, {"variant", variant.ident}});
 }
 
 TokenList field_pattern(uint64_t index) {

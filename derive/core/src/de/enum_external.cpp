@@ -113,7 +113,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«read»(__variant), «this_value»::«variant»)"};
 
-  TokenList this_value = platform::to_tokens(params.this_value);
+  TokenList this_value = params.printed.this_value;
   if (field.attrs.skip_deserializing()) {
     return Fragment::Block(
         k_skipped.expand({{"this_value", std::move(this_value)},

@@ -124,7 +124,7 @@ Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«func»(«deserializer»), «this_value»::«variant»)"};
 
-  TokenList this_value = platform::to_tokens(params.this_value);
+  TokenList this_value = params.printed.this_value;
   if (const auto* with = field.attrs.deserialize_with()) {
     return Fragment::Block(k_with.expand({{"field_type", platform::to_tokens(field.ty)},
                                           {"path", platform::to_tokens(*with)},

@@ -63,12 +63,12 @@ WithWrapper wrap_deserialize_with(const Parameters& params, TokenList value_ty,
       GroupDelimiter::Parenthesis, TokenList{platform::make_ident("__deserializer")}, path_span));
   value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, path_span));
 
-  SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = split_with_de_lifetime(params);
   TokenList type = k_type.expand({{"de_ty_generics", split.de_ty_generics}});
   TokenList decl = k_decl.expand({{"de_impl_generics", split.de_impl_generics},
                                   {"where_clause", split.where_clause},
                                   {"value_ty", std::move(value_ty)},
-                                  {"this_type", platform::to_tokens(params.this_type)},
+                                  {"this_type", params.printed.this_type},
                                   {"ty_generics", split.ty_generics},
                                   {"delife", delife(params)},
                                   {"de_ty_generics", split.de_ty_generics},
@@ -103,7 +103,7 @@ TokenList unwrap_to_variant_closure(const Parameters& params, const Variant& var
                                : k_arg_typed.expand({{"types", field_types(variant)}});
   TokenList src =
       with_wrapper ? k_src_wrapped.expand({}) : TokenList{platform::make_ident("__wrap")};
-  TokenList this_value = platform::to_tokens(params.this_value);
+  TokenList this_value = params.printed.this_value;
 
   std::vector<TokenList> members;
   std::vector<TokenList> positions;

@@ -108,7 +108,7 @@ fragment::Fragment deserialize_custom_identifier(const Parameters& params,
     case internals::attr::Identifier::No:
       throw platform::InternalError("internal error: entered unreachable code");
   }
-  const TokenList this_value = platform::to_tokens(params.this_value);
+  const TokenList& this_value = params.printed.this_value;
 
   std::span<const Variant> ordinary = variants;
   std::optional<TokenList> fallthrough;

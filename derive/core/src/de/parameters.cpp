@@ -125,15 +125,40 @@ bool requires_default(const internals::attr::Field& field, const internals::attr
   return field.default_().is_default();
 }
 
+namespace {
+
+SplitGenerics print_split_generics(const GenericsSyntax& generics,
+                                   const BorrowedLifetimes& borrowed) {
+  SplitGenerics split;
+  if (auto param = borrowed.de_lifetime_param()) {
+    GenericsSyntax with_de = with_first_param(generics, GenericParamSyntax{std::move(*param)});
+    split.de_impl_generics = platform::to_tokens(platform::ImplGenericsView{with_de});
+  } else {
+    split.de_impl_generics = platform::to_tokens(platform::ImplGenericsView{generics});
+  }
+  de_type_generics_to_tokens(generics, borrowed, split.de_ty_generics);
+  split.ty_generics = platform::to_tokens(platform::TypeGenericsView{generics});
+  if (generics.where_clause) split.where_clause = platform::to_tokens(*generics.where_clause);
+  return split;
+}
+
+}  // namespace
+
 Parameters Parameters::new_(const internals::ast::Container& cont) {
-  platform::TokenNode local = cont.ident;
-  platform::PathSyntax this_type = this_::this_type(cont);
-  platform::PathSyntax this_value = this_::this_value(cont);
-  BorrowedLifetimes borrowed = borrowed_lifetimes(cont);
-  GenericsSyntax generics = build_generics(cont, borrowed);
-  return Parameters{std::move(local),      std::move(this_type), std::move(this_value),
-                    std::move(generics),   std::move(borrowed),  cont.data.has_getter(),
-                    cont.attrs.is_packed()};
+  Parameters params{cont.ident,
+                    this_::this_type(cont),
+                    this_::this_value(cont),
+                    {},
+                    borrowed_lifetimes(cont),
+                    cont.data.has_getter(),
+                    cont.attrs.is_packed(),
+                    {}};
+  params.generics = build_generics(cont, params.borrowed);
+  params.printed.this_type = platform::to_tokens(params.this_type);
+  params.printed.this_value = platform::to_tokens(params.this_value);
+  params.printed.delife = platform::to_tokens(params.borrowed.de_lifetime());
+  params.printed.split = print_split_generics(params.generics, params.borrowed);
+  return params;
 }
 
 std::string Parameters::type_name() const {
@@ -141,36 +166,24 @@ std::string Parameters::type_name() const {
   return this_type.segments.last().ident.text;
 }
 
-SplitGenerics split_with_de_lifetime(const Parameters& params) {
-  TokenList de_impl_generics;
-  if (auto param = params.borrowed.de_lifetime_param()) {
-    GenericsSyntax generics = with_first_param(params.generics, GenericParamSyntax{*param});
-    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{generics});
-  } else {
-    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{params.generics});
-  }
-  TokenList de_ty_generics;
-  de_type_generics_to_tokens(params.generics, params.borrowed, de_ty_generics);
-  TokenList where_clause;
-  if (params.generics.where_clause)
-    where_clause = platform::to_tokens(*params.generics.where_clause);
-  return SplitGenerics{std::move(de_impl_generics), std::move(de_ty_generics),
-                       platform::to_tokens(platform::TypeGenericsView{params.generics}),
-                       std::move(where_clause)};
+const SplitGenerics& split_with_de_lifetime(const Parameters& params) {
+  return params.printed.split;
 }
 
-void de_type_generics_to_tokens(GenericsSyntax generics, const BorrowedLifetimes& borrowed,
+void de_type_generics_to_tokens(const GenericsSyntax& generics, const BorrowedLifetimes& borrowed,
                                 TokenList& out) {
-  if (!borrowed.is_static()) {
-    LifetimeParamSyntax plain;
-    plain.lifetime = LifetimeSyntax::make("de");
-    generics = with_first_param(generics, GenericParamSyntax{std::move(plain)});
+  if (borrowed.is_static()) {
+    platform::print(out, platform::TypeGenericsView{generics});
+    return;
   }
-  platform::print(out, platform::TypeGenericsView{generics});
+  LifetimeParamSyntax plain;
+  plain.lifetime = LifetimeSyntax::make("de");
+  platform::print(out, platform::TypeGenericsView{
+                           with_first_param(generics, GenericParamSyntax{std::move(plain)})});
 }
 
-TokenList delife(const Parameters& params) {
-  return platform::to_tokens(params.borrowed.de_lifetime());
+const TokenList& delife(const Parameters& params) {
+  return params.printed.delife;
 }
 
 }  // namespace korvo::de

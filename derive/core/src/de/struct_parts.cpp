@@ -15,7 +15,7 @@ TokenList type_name_literal(const internals::attr::Container& attrs) {
 
 TokenList construct_path(const Parameters& params) {
   if (params.has_getter) return TokenList{params.local};
-  return platform::to_tokens(params.this_value);
+  return params.printed.this_value;
 }
 
 TokenList type_path(const Parameters& params, const platform::TokenNode* variant) {
@@ -45,10 +45,9 @@ TokenList into_this_type(const Parameters& params, TokenList value) {
   static const TokenTemplate k_into{
       "_korvo::__private::Into::<«this_type» «ty_generics»>::into(«value»)"};
   if (!params.has_getter) return value;
-  return k_into.expand(
-      {{"this_type", platform::to_tokens(params.this_type)},
-       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})},
-       {"value", std::move(value)}});
+  return k_into.expand({{"this_type", params.printed.this_type},
+                        {"ty_generics", split_with_de_lifetime(params).ty_generics},
+                        {"value", std::move(value)}});
 }
 
 TokenList visit_seq_method(const Parameters& params, bool reads_any, TokenList body) {

@@ -56,13 +56,13 @@ TokenList visitor_seed(const Parameters& params) {
       "_korvo::__private::Result<Self::Value, __D::Error> where __D: "
       "_korvo::Deserializer<«delife»>, { _korvo::Deserializer::deserialize_map(__deserializer, "
       "self) } }"};
-  SplitGenerics split = split_with_de_lifetime(params);
-  return k_seed.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+  const SplitGenerics& split = split_with_de_lifetime(params);
+  return k_seed.expand({{"de_impl_generics", split.de_impl_generics},
                         {"delife", delife(params)},
-                        {"de_ty_generics", std::move(split.de_ty_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", platform::to_tokens(params.this_type)},
-                        {"ty_generics", std::move(split.ty_generics)}});
+                        {"de_ty_generics", split.de_ty_generics},
+                        {"where_clause", split.where_clause},
+                        {"this_type", params.printed.this_type},
+                        {"ty_generics", split.ty_generics}});
 }
 
 TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,

@@ -10,25 +10,17 @@ namespace korvo::de {
 using platform::TokenList;
 using platform::TokenTemplate;
 
-namespace {
-
-TokenList this_type_of(const Parameters& params) {
-  return platform::to_tokens(params.this_type);
-}
-
-}  // namespace
-
 TokenList visitor_decl(const Parameters& params, std::string_view name) {
   static const TokenTemplate k_decl{
       "#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { "
       "marker: _korvo::__private::PhantomData<«this_type» «ty_generics»>, "
       "lifetime: _korvo::__private::PhantomData<&«delife» ()>, }"};
-  SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = split_with_de_lifetime(params);
   return k_decl.expand({{"name", platform::make_ident(name)},
-                        {"de_impl_generics", std::move(split.de_impl_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", this_type_of(params)},
-                        {"ty_generics", std::move(split.ty_generics)},
+                        {"de_impl_generics", split.de_impl_generics},
+                        {"where_clause", split.where_clause},
+                        {"this_type", params.printed.this_type},
+                        {"ty_generics", split.ty_generics},
                         {"delife", delife(params)}});
 }
 
@@ -36,14 +28,14 @@ TokenList visitor_impl(const Parameters& params, std::string_view name, TokenLis
   static const TokenTemplate k_impl{
       "#[automatically_derived] impl «de_impl_generics» _korvo::de::Visitor<«delife»> for «name» "
       "«de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; «methods» }"};
-  SplitGenerics split = split_with_de_lifetime(params);
-  return k_impl.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+  const SplitGenerics& split = split_with_de_lifetime(params);
+  return k_impl.expand({{"de_impl_generics", split.de_impl_generics},
                         {"delife", delife(params)},
                         {"name", platform::make_ident(name)},
-                        {"de_ty_generics", std::move(split.de_ty_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", this_type_of(params)},
-                        {"ty_generics", std::move(split.ty_generics)},
+                        {"de_ty_generics", split.de_ty_generics},
+                        {"where_clause", split.where_clause},
+                        {"this_type", params.printed.this_type},
+                        {"ty_generics", split.ty_generics},
                         {"methods", std::move(methods)}});
 }
 
@@ -57,10 +49,9 @@ TokenList visitor_value(const Parameters& params, std::string_view name) {
   static const TokenTemplate k_value{
       "«name» { marker: _korvo::__private::PhantomData::<«this_type» «ty_generics»>, "
       "lifetime: _korvo::__private::PhantomData, }"};
-  return k_value.expand(
-      {{"name", platform::make_ident(name)},
-       {"this_type", this_type_of(params)},
-       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})}});
+  return k_value.expand({{"name", platform::make_ident(name)},
+                         {"this_type", params.printed.this_type},
+                         {"ty_generics", split_with_de_lifetime(params).ty_generics}});
 }
 
 TokenList expecting_method(std::string_view expecting) {
