@@ -401,4 +401,25 @@ void print(TokenList& out, const MemberSyntax& node) {
   }
 }
 
+SourceSpan span_of(const TypeSyntax& node) {
+  if (const auto* t = std::get_if<TypePathSyntax>(&node.type); t != nullptr && !t->qself) {
+    const PathSyntax& path = t->path;
+    if (path.leading_colon && !path.leading_colon->tokens.empty()) {
+      return path.leading_colon->tokens.front().span;
+    }
+    return path.segments.empty() ? SourceSpan::call_site() : path.segments.first().ident.span;
+  }
+  if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) return t->and_token.span;
+  TokenList tokens = to_tokens(node);
+  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
+}
+
+SourceSpan span_of(const FieldSyntax& node) {
+  if (!node.attrs.empty()) return node.attrs.front().pound.span;
+  if (!node.vis.tokens.empty()) return node.vis.tokens.front().span;
+  if (node.ident) return node.ident->span;
+  if (node.colon) return node.colon->span;
+  return span_of(node.ty);
+}
+
 }  // namespace korvo::platform
