@@ -54,13 +54,13 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
 
   const bool collect = has_flatten && !is_variant;
   std::vector<TokenList> variants;
-  for (const FieldWithAliases& field : fields) variants.push_back(TokenList{field.ident});
+  for (const FieldWithAliases& field : fields) variants.push_back(platform::to_tokens(field.ident));
   fragment::Fragment methods =
-      deserialize_identifier(TokenList{platform::make_ident("__Field")}, fields, is_variant,
-                             std::move(fallthrough), std::nullopt, collect, nullptr);
+      deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,
+                             is_variant, std::move(fallthrough), std::nullopt, collect, nullptr);
   TokenList lifetime = collect ? k_lifetime.expand({}) : TokenList{};
   return fragment::Fragment::Block(
-      k_items.expand({{"lifetime", lifetime},
+      k_items.expand({{"lifetime", std::move(lifetime)},
                       {"variant", std::move(variants)},
                       {"extra", ignore_variant ? std::move(*ignore_variant) : TokenList{}},
                       {"methods", fragment::Stmts(std::move(methods))}}));

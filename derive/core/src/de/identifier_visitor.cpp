@@ -28,18 +28,19 @@ Arms name_arms(const std::vector<FieldWithAliases>& fields) {
   for (const FieldWithAliases& field : fields) {
     for (const internals::name::Name& name : *field.aliases) {
       arms.names.push_back(platform::to_tokens(name));
-      arms.bytes.push_back(TokenList{platform::make_byte_string_literal(name.value)});
-      arms.idents.push_back(TokenList{field.ident});
+      arms.bytes.push_back(platform::to_tokens(platform::make_byte_string_literal(name.value)));
+      arms.idents.push_back(platform::to_tokens(field.ident));
     }
   }
   return arms;
 }
 
-TokenList match_arms(const TokenList& this_value, const std::vector<TokenList>& keys,
-                     const std::vector<TokenList>& idents) {
+TokenList match_arms(const TokenList& this_value, std::vector<TokenList> keys,
+                     std::vector<TokenList> idents) {
   static const TokenTemplate k_arms{
       "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»"};
-  return k_arms.expand({{"key", keys}, {"this_value", this_value}, {"ident", idents}});
+  return k_arms.expand(
+      {{"key", std::move(keys)}, {"this_value", this_value}, {"ident", std::move(idents)}});
 }
 
 TokenList index_method(const TokenList& this_value, const std::vector<FieldWithAliases>& fields,
@@ -53,8 +54,8 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
   std::vector<TokenList> indices;
   std::vector<TokenList> idents;
   for (size_t i = 0; i < fields.size(); ++i) {
-    indices.push_back(TokenList{platform::make_int_literal(i, "u64")});
-    idents.push_back(TokenList{fields[i].ident});
+    indices.push_back(platform::to_tokens(platform::make_int_literal(i, "u64")));
+    idents.push_back(platform::to_tokens(fields[i].ident));
   }
   TokenList index_fallthrough;
   if (fallthrough) {
@@ -64,7 +65,7 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
                           std::to_string(fields.size());
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
-  return k_method.expand({{"arms", match_arms(this_value, indices, idents)},
+  return k_method.expand({{"arms", match_arms(this_value, std::move(indices), std::move(idents))},
                           {"fallthrough", std::move(index_fallthrough)}});
 }
 
@@ -91,9 +92,9 @@ TokenList collecting_methods() {
   std::vector<TokenList> types;
   std::vector<TokenList> contents;
   for (const Kind& kind : k_kinds) {
-    methods.push_back(TokenList{platform::make_ident(kind.method)});
-    types.push_back(TokenList{platform::make_ident(kind.ty)});
-    contents.push_back(TokenList{platform::make_ident(kind.content)});
+    methods.push_back(platform::to_tokens(platform::make_ident(kind.method)));
+    types.push_back(platform::to_tokens(platform::make_ident(kind.ty)));
+    contents.push_back(platform::to_tokens(platform::make_ident(kind.content)));
   }
   return k_methods.expand(
       {{"method", std::move(methods)}, {"ty", std::move(types)}, {"content", std::move(contents)}});
@@ -147,11 +148,11 @@ fragment::Fragment deserialize_identifier_for(
   static const TokenTemplate k_unknown_field{
       "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
 
-  const Arms arms = name_arms(fields);
-  const TokenList str_arms = match_arms(this_value, arms.names, arms.idents);
-  const TokenList bytes_arms = match_arms(this_value, arms.bytes, arms.idents);
+  Arms arms = name_arms(fields);
+  TokenList str_arms = match_arms(this_value, std::move(arms.names), arms.idents);
+  TokenList bytes_arms = match_arms(this_value, std::move(arms.bytes), std::move(arms.idents));
   const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
-  const TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
+  TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
   auto content = [&](const TokenTemplate& tmpl) {
     return collect_other_fields ? tmpl.expand({}) : TokenList{};
   };
@@ -166,26 +167,33 @@ fragment::Fragment deserialize_identifier_for(
   } else {
     fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
   }
+  if (!has_borrowed_methods) {
+    out.append(k_visit_str.expand({{"arms", std::move(str_arms)},
+                                   {"content", content(k_str_content)},
+                                   {"fallthrough", fallthrough_arm}}));
+    out.append(k_visit_bytes.expand({{"arms", std::move(bytes_arms)},
+                                     {"to_str", std::move(to_str)},
+                                     {"content", content(k_bytes_content)},
+                                     {"fallthrough", std::move(fallthrough_arm)}}));
+    return fragment::Fragment::Block(std::move(out));
+  }
   TokenList borrowed_fallthrough_arm =
       fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
-
   out.append(k_visit_str.expand(
       {{"arms", str_arms}, {"content", content(k_str_content)}, {"fallthrough", fallthrough_arm}}));
   out.append(k_visit_bytes.expand({{"arms", bytes_arms},
                                    {"to_str", to_str},
                                    {"content", content(k_bytes_content)},
-                                   {"fallthrough", fallthrough_arm}}));
-  if (has_borrowed_methods) {
-    out.append(k_visit_borrowed_str.expand({{"delife", delife},
-                                            {"arms", str_arms},
-                                            {"content", content(k_borrowed_str_content)},
-                                            {"fallthrough", borrowed_fallthrough_arm}}));
-    out.append(k_visit_borrowed_bytes.expand({{"delife", delife},
-                                              {"arms", bytes_arms},
-                                              {"to_str", to_str},
-                                              {"content", content(k_borrowed_bytes_content)},
-                                              {"fallthrough", borrowed_fallthrough_arm}}));
-  }
+                                   {"fallthrough", std::move(fallthrough_arm)}}));
+  out.append(k_visit_borrowed_str.expand({{"delife", delife},
+                                          {"arms", std::move(str_arms)},
+                                          {"content", content(k_borrowed_str_content)},
+                                          {"fallthrough", borrowed_fallthrough_arm}}));
+  out.append(k_visit_borrowed_bytes.expand({{"delife", delife},
+                                            {"arms", std::move(bytes_arms)},
+                                            {"to_str", std::move(to_str)},
+                                            {"content", content(k_borrowed_bytes_content)},
+                                            {"fallthrough", std::move(borrowed_fallthrough_arm)}}));
   return fragment::Fragment::Block(std::move(out));
 }
 
