@@ -67,13 +67,14 @@ TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
 }
 
 TokenList key_loop(std::span<const Field> fields, const internals::attr::Container& attrs,
-                   TokenList arms) {
+                   std::vector<TokenList> arms) {
   static const TokenTemplate k_impossible{
       "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
       "|__impossible| match __impossible {});"};
   static const TokenTemplate k_while{
       "while let _korvo::__private::Some(__key) = "
-      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «arms» } }"};
+      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «( «arms» )*» } "
+      "}"};
   bool all_skipped = true;
   for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
   // `__Field` has no variant then: the key can only be an error.
@@ -115,34 +116,36 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
   static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
+  // Per-field pieces go through repetitions, which size the output once;
+  // appending them one by one would regrow it.
   static const TokenTemplate k_body{
-      "«slots» «collect» «key_loop» «default» «take» «flattened» «unknown_check» "
-      "_korvo::__private::Ok(«value»)"};
+      "«( «slots» )*» «collect» «key_loop» «default» «( «take» )*» «( «flattened» )*» "
+      "«unknown_check» _korvo::__private::Ok(«value»)"};
 
-  TokenList slots;
-  TokenList arms;
-  TokenList take;
-  TokenList flattened;
+  std::vector<TokenList> slots;
+  std::vector<TokenList> arms;
+  std::vector<TokenList> take;
+  std::vector<TokenList> flattened;
   std::vector<TokenList> members;
   std::vector<TokenList> inits;
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList name{field_i(i)};
+    TokenList name = platform::to_tokens(field_i(i));
     members.push_back(platform::to_tokens(field.member));
     if (is_identified(field)) {
-      slots.append(k_slot.expand({{"name", name}, {"ty", platform::to_tokens(field.ty)}}));
-      arms.append(key_arm(params, field, name));
-      take.append(k_take.expand(
+      slots.push_back(k_slot.expand({{"name", name}, {"ty", platform::to_tokens(field.ty)}}));
+      arms.push_back(key_arm(params, field, name));
+      take.push_back(k_take.expand(
           {{"name", name}, {"missing", fragment::Match(expr_is_missing(field, attrs))}}));
       inits.push_back(std::move(name));
     } else if (is_flattened(field)) {
-      flattened.append(flattened_read(field, name));
+      flattened.push_back(flattened_read(field, name));
       inits.push_back(std::move(name));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }
   }
-  arms.append(other_arm(attrs, has_flatten));
+  arms.push_back(other_arm(attrs, has_flatten));
 
   TokenList value = k_value.expand(
       {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});

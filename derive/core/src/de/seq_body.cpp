@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/de/fields.hpp"
 #include "src/de/struct_parts.hpp"
@@ -54,21 +55,21 @@ fragment::Fragment deserialize_seq(const TokenList& type_path, const Parameters&
       "_korvo::__private::None => «missing_seq», };"};
   static const TokenTemplate k_struct{"«type_path» { «( «member»: «var» ),*» }"};
   static const TokenTemplate k_tuple{"«type_path»(«( «var» ),*»)"};
-  static const TokenTemplate k_body{"«let_default» «stmts» _korvo::__private::Ok(«result»)"};
+  static const TokenTemplate k_body{"«let_default» «( «stmts» )*» _korvo::__private::Ok(«result»)"};
 
   const std::string text = seq_expecting(attrs, expecting, struct_parts::count_read(fields));
-  TokenList stmts;
+  std::vector<TokenList> stmts;
   std::vector<TokenList> members;
   std::vector<TokenList> vars;
   uint64_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList var{field_i(i)};
+    TokenList var = platform::to_tokens(field_i(i));
     if (field.attrs.skip_deserializing()) {
-      stmts.append(k_skipped.expand(
+      stmts.push_back(k_skipped.expand(
           {{"var", var}, {"missing", fragment::Expr(expr_is_missing(field, attrs))}}));
     } else {
-      stmts.append(
+      stmts.push_back(
           k_read.expand({{"var", var},
                          {"visit", next_element(params, field)},
                          {"missing_seq", expr_is_missing_seq(index, field, attrs, text)}}));
