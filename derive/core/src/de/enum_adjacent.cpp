@@ -205,9 +205,10 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const TokenList tag_lit = string_literal(tag);
   const TokenList content_lit = string_literal(content);
 
-  TokenList methods = expecting_method(expecting);
-  methods.append(visit_map(params, variants, attrs, variant_arms, tag_lit, content_lit));
-  methods.append(visit_seq(params));
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
+  methods.push_back(visit_map(params, variants, attrs, variant_arms, tag_lit, content_lit));
+  methods.push_back(visit_seq(params));
   return Fragment::Block(
       k_body.expand({{"identifier", fragment::Stmts(std::move(prepared.variant_identifier))},
                      {"variants_const", std::move(prepared.variants_const)},

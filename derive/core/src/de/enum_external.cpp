@@ -58,8 +58,9 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
   const std::string expecting =
       attrs.expecting() != nullptr ? *attrs.expecting() : "enum " + params.type_name();
   VariantEnum prepared = prepare_enum_variant_enum(variants);
-  TokenList methods = expecting_method(expecting);
-  methods.append(visit_enum(params, variants, attrs));
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
+  methods.push_back(visit_enum(params, variants, attrs));
   return Fragment::Block(k_body.expand(
       {{"variant_identifier", fragment::Stmts(std::move(prepared.variant_identifier))},
        {"visitor", visitor_skeleton(params, "__Visitor", std::move(methods))},

@@ -45,7 +45,7 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
       "«( «variant», )*» «extra» } "
       "#[doc(hidden)] struct __FieldVisitor; "
       "#[automatically_derived] impl<'de> _korvo::de::Visitor<'de> for __FieldVisitor { "
-      "type Value = __Field «lifetime»; «methods» } "
+      "type Value = __Field «lifetime»; «( «methods» )*» } "
       "#[automatically_derived] impl<'de> _korvo::Deserialize<'de> for __Field «lifetime» { "
       "#[inline] fn deserialize<__D>(__deserializer: __D) -> _korvo::__private::Result<Self, "
       "__D::Error> where __D: _korvo::Deserializer<'de>, { "
@@ -55,7 +55,7 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
   const bool collect = has_flatten && !is_variant;
   std::vector<TokenList> variants;
   for (const FieldWithAliases& field : fields) variants.push_back(platform::to_tokens(field.ident));
-  fragment::Fragment methods =
+  std::vector<TokenList> methods =
       deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,
                              is_variant, std::move(fallthrough), std::nullopt, collect, nullptr);
   TokenList lifetime = collect ? k_lifetime.expand({}) : TokenList{};
@@ -63,7 +63,7 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
       k_items.expand({{"lifetime", std::move(lifetime)},
                       {"variant", std::move(variants)},
                       {"extra", ignore_variant ? std::move(*ignore_variant) : TokenList{}},
-                      {"methods", fragment::Stmts(std::move(methods))}}));
+                      {"methods", std::move(methods)}}));
 }
 
 TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fields,
@@ -134,13 +134,13 @@ fragment::Fragment deserialize_custom_identifier(const Parameters& params,
     fields.push_back(FieldWithAliases{variant.ident, &variant.attrs.aliases()});
   }
   TokenList names = fallthrough ? TokenList{} : names_const(fields, is_variant);
-  fragment::Fragment methods = deserialize_identifier_for(
+  std::vector<TokenList> methods = deserialize_identifier_for(
       this_value, fields, is_variant, std::move(fallthrough), std::move(fallthrough_borrowed),
       false, attrs.expecting(), delife(params));
-  return fragment::Fragment::Block(k_body.expand(
-      {{"names_const", std::move(names)},
-       {"visitor", visitor_skeleton(params, "__FieldVisitor", fragment::Stmts(std::move(methods)))},
-       {"visitor_value", visitor_value(params, "__FieldVisitor")}}));
+  return fragment::Fragment::Block(
+      k_body.expand({{"names_const", std::move(names)},
+                     {"visitor", visitor_skeleton(params, "__FieldVisitor", std::move(methods))},
+                     {"visitor_value", visitor_value(params, "__FieldVisitor")}}));
 }
 
 }  // namespace korvo::de

@@ -102,17 +102,18 @@ TokenList collecting_methods() {
 
 }  // namespace
 
-fragment::Fragment deserialize_identifier(const TokenList& this_value,
-                                          const std::vector<FieldWithAliases>& fields,
-                                          bool is_variant, std::optional<TokenList> fallthrough,
-                                          std::optional<TokenList> fallthrough_borrowed,
-                                          bool collect_other_fields, const std::string* expecting) {
+std::vector<TokenList> deserialize_identifier(const TokenList& this_value,
+                                              const std::vector<FieldWithAliases>& fields,
+                                              bool is_variant, std::optional<TokenList> fallthrough,
+                                              std::optional<TokenList> fallthrough_borrowed,
+                                              bool collect_other_fields,
+                                              const std::string* expecting) {
   return deserialize_identifier_for(
       this_value, fields, is_variant, std::move(fallthrough), std::move(fallthrough_borrowed),
       collect_other_fields, expecting, platform::to_tokens(platform::LifetimeSyntax::make("de")));
 }
 
-fragment::Fragment deserialize_identifier_for(
+std::vector<TokenList> deserialize_identifier_for(
     const TokenList& this_value, const std::vector<FieldWithAliases>& fields, bool is_variant,
     std::optional<TokenList> fallthrough, std::optional<TokenList> fallthrough_borrowed,
     bool collect_other_fields, const std::string* expecting, const TokenList& delife) {
@@ -158,9 +159,10 @@ fragment::Fragment deserialize_identifier_for(
   };
   const bool has_borrowed_methods = fallthrough_borrowed.has_value() || collect_other_fields;
 
-  TokenList out = expecting_method(expecting != nullptr ? *expecting : default_expecting);
-  out.append(collect_other_fields ? collecting_methods()
-                                  : index_method(this_value, fields, is_variant, fallthrough));
+  std::vector<TokenList> out;
+  out.push_back(expecting_method(expecting != nullptr ? *expecting : default_expecting));
+  out.push_back(collect_other_fields ? collecting_methods()
+                                     : index_method(this_value, fields, is_variant, fallthrough));
   TokenList fallthrough_arm;
   if (fallthrough) {
     fallthrough_arm = std::move(*fallthrough);
@@ -168,33 +170,34 @@ fragment::Fragment deserialize_identifier_for(
     fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
   }
   if (!has_borrowed_methods) {
-    out.append(k_visit_str.expand({{"arms", std::move(str_arms)},
-                                   {"content", content(k_str_content)},
-                                   {"fallthrough", fallthrough_arm}}));
-    out.append(k_visit_bytes.expand({{"arms", std::move(bytes_arms)},
-                                     {"to_str", std::move(to_str)},
-                                     {"content", content(k_bytes_content)},
-                                     {"fallthrough", std::move(fallthrough_arm)}}));
-    return fragment::Fragment::Block(std::move(out));
+    out.push_back(k_visit_str.expand({{"arms", std::move(str_arms)},
+                                      {"content", content(k_str_content)},
+                                      {"fallthrough", fallthrough_arm}}));
+    out.push_back(k_visit_bytes.expand({{"arms", std::move(bytes_arms)},
+                                        {"to_str", std::move(to_str)},
+                                        {"content", content(k_bytes_content)},
+                                        {"fallthrough", std::move(fallthrough_arm)}}));
+    return out;
   }
   TokenList borrowed_fallthrough_arm =
       fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
-  out.append(k_visit_str.expand(
+  out.push_back(k_visit_str.expand(
       {{"arms", str_arms}, {"content", content(k_str_content)}, {"fallthrough", fallthrough_arm}}));
-  out.append(k_visit_bytes.expand({{"arms", bytes_arms},
-                                   {"to_str", to_str},
-                                   {"content", content(k_bytes_content)},
-                                   {"fallthrough", std::move(fallthrough_arm)}}));
-  out.append(k_visit_borrowed_str.expand({{"delife", delife},
-                                          {"arms", std::move(str_arms)},
-                                          {"content", content(k_borrowed_str_content)},
-                                          {"fallthrough", borrowed_fallthrough_arm}}));
-  out.append(k_visit_borrowed_bytes.expand({{"delife", delife},
-                                            {"arms", std::move(bytes_arms)},
-                                            {"to_str", std::move(to_str)},
-                                            {"content", content(k_borrowed_bytes_content)},
-                                            {"fallthrough", std::move(borrowed_fallthrough_arm)}}));
-  return fragment::Fragment::Block(std::move(out));
+  out.push_back(k_visit_bytes.expand({{"arms", bytes_arms},
+                                      {"to_str", to_str},
+                                      {"content", content(k_bytes_content)},
+                                      {"fallthrough", std::move(fallthrough_arm)}}));
+  out.push_back(k_visit_borrowed_str.expand({{"delife", delife},
+                                             {"arms", std::move(str_arms)},
+                                             {"content", content(k_borrowed_str_content)},
+                                             {"fallthrough", borrowed_fallthrough_arm}}));
+  out.push_back(
+      k_visit_borrowed_bytes.expand({{"delife", delife},
+                                     {"arms", std::move(bytes_arms)},
+                                     {"to_str", std::move(to_str)},
+                                     {"content", content(k_borrowed_bytes_content)},
+                                     {"fallthrough", std::move(borrowed_fallthrough_arm)}}));
+  return out;
 }
 
 }  // namespace korvo::de

@@ -113,13 +113,14 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
   const bool flatten = has_flatten(fields);
   TokenList field_identifier = deserialize_field_identifier(identified, attrs, flatten);
 
-  TokenList methods = expecting_method(expecting);
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
   if (kind.kind != Kind::UntaggedVariant && !flatten) {
-    methods.append(struct_parts::visit_seq_method(
+    methods.push_back(struct_parts::visit_seq_method(
         params, !identified.empty(),
         fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))));
   }
-  methods.append(k_visit_map.expand(
+  methods.push_back(k_visit_map.expand(
       {{"delife", delife(params)},
        {"body", fragment::Stmts(deserialize_map(type_path, params, fields, attrs, flatten))}}));
 

@@ -1,6 +1,7 @@
 // Bodies with unnamed fields: tuple and newtype structs, and tuple variants.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/internal_error.hpp"
 #include "platform/template.hpp"
@@ -74,11 +75,12 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   // must not read its field, whose type need not be deserializable.
   const bool is_newtype =
       is_plain && fields.size() == 1 && !fields.front().attrs.skip_deserializing();
-  TokenList methods = expecting_method(expecting);
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
   if (is_newtype) {
-    methods.append(deserialize_newtype_struct(type_path, params, fields.front()));
+    methods.push_back(deserialize_newtype_struct(type_path, params, fields.front()));
   }
-  methods.append(struct_parts::visit_seq_method(
+  methods.push_back(struct_parts::visit_seq_method(
       params, count > 0,
       fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))));
 
