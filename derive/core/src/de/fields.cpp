@@ -171,6 +171,12 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
 
 TokenList expr_is_missing_seq(uint64_t index, const Field& field,
                               const internals::attr::Container& attrs, std::string_view expecting) {
+  return expr_is_missing_seq(index, field, attrs, platform::make_string_literal(expecting));
+}
+
+TokenList expr_is_missing_seq(uint64_t index, const Field& field,
+                              const internals::attr::Container& attrs,
+                              const platform::TokenNode& expecting) {
   static const TokenTemplate k_default{"_korvo::__private::Default::default()"};
   static const TokenTemplate k_invalid_length{
       "return _korvo::__private::Err(_korvo::de::Error::invalid_length(«index», &«expecting»))"};
@@ -179,8 +185,8 @@ TokenList expr_is_missing_seq(uint64_t index, const Field& field,
   if (field_default.is_default()) return k_default.expand({}, platform::span_of(field.syntax));
   if (const auto* path = field_default.path()) return call_path(*path);
   if (!attrs.default_().is_none()) return default_member(field);
-  return k_invalid_length.expand({{"index", platform::make_int_literal(index, "usize")},
-                                  {"expecting", platform::make_string_literal(expecting)}});
+  return k_invalid_length.expand(
+      {{"index", platform::make_int_literal(index, "usize")}, {"expecting", expecting}});
 }
 
 Style effective_style(const Variant& variant) {

@@ -1,8 +1,11 @@
-// The statements of `visit_map`: one slot per field filled by key, unknown
-// keys skipped, rejected or buffered for the flattened fields.
+// The `visit_map` method: one slot per field filled by key, unknown keys
+// skipped, rejected or buffered for the flattened fields.
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/de/fields.hpp"
 #include "src/de/struct_parts.hpp"
@@ -24,33 +27,34 @@ bool is_flattened(const Field& field) {
   return !field.attrs.skip_deserializing() && field.attrs.flatten();
 }
 
-// The value of the field under the key just read.
-TokenList next_value(const Parameters& params, const Field& field) {
-  static const TokenTemplate k_head{"_korvo::de::MapAccess::next_value::<«ty»>"};
-  static const TokenTemplate k_call{"«head»(&mut __map)?"};
+// The arm of the field's key: its value read, unless it was read before.
+// `ty` is the field's type, printed.
+TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name,
+                  TokenList ty) {
   static const TokenTemplate k_with{
       "{ «wrapper» match _korvo::de::MapAccess::next_value::<«wrapper_ty»>(&mut __map) { "
       "_korvo::__private::Ok(__wrapper) => __wrapper.value, _korvo::__private::Err(__err) => { "
       "return _korvo::__private::Err(__err); } } }"};
-
-  if (const auto* path = field.attrs.deserialize_with()) {
-    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
-    return k_with.expand(
-        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
-  }
-  TokenList head =
-      k_head.expand({{"ty", platform::to_tokens(field.ty)}}, struct_parts::span_of(field.syntax));
-  return k_call.expand({{"head", std::move(head)}});
-}
-
-TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name) {
-  static const TokenTemplate k_arm{
+  static const TokenTemplate k_head{"_korvo::de::MapAccess::next_value::<«ty»>"};
+  constexpr std::string_view k_arm_text =
       "__Field::«name» => { if _korvo::__private::Option::is_some(&«name») { return "
       "_korvo::__private::Err(<__A::Error as _korvo::de::Error>::duplicate_field(«key_name»)); "
-      "} «name» = _korvo::__private::Some(«read»); }"};
-  return k_arm.expand({{"name", name},
-                       {"key_name", platform::to_tokens(field.attrs.name().deserialize_name())},
-                       {"read", next_value(params, field)}});
+      "} «name» = _korvo::__private::Some(";
+  static const TokenTemplate k_arm{std::string(k_arm_text) + "«read»); }"};
+  // The call spelled out, so that the head spanned at the field is moved once.
+  static const TokenTemplate k_arm_call{std::string(k_arm_text) + "«head»(&mut __map)?); }"};
+
+  TokenList key_name = platform::to_tokens(field.attrs.name().deserialize_name());
+  if (const auto* path = field.attrs.deserialize_with()) {
+    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
+    TokenList read = k_with.expand(
+        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
+    return k_arm.expand(
+        {{"name", name}, {"key_name", std::move(key_name)}, {"read", std::move(read)}});
+  }
+  TokenList head = k_head.expand({{"ty", std::move(ty)}}, struct_parts::span_of(field.syntax));
+  return k_arm_call.expand(
+      {{"name", name}, {"key_name", std::move(key_name)}, {"head", std::move(head)}});
 }
 
 // What a key that names no field does.
@@ -96,9 +100,9 @@ TokenList flattened_read(const Field& field, const TokenList& name) {
 
 }  // namespace
 
-fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameters& params,
-                                   std::span<const Field> fields,
-                                   const internals::attr::Container& attrs, bool has_flatten) {
+TokenList deserialize_map_method(const TokenList& struct_path, const Parameters& params,
+                                 std::span<const Field> fields,
+                                 const internals::attr::Container& attrs, bool has_flatten) {
   static const TokenTemplate k_slot{
       "let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"};
   static const TokenTemplate k_collect{
@@ -118,9 +122,11 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
   static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
   // Per-field pieces go through repetitions, which size the output once;
   // appending them one by one would regrow it.
-  static const TokenTemplate k_body{
-      "«( «slots» )*» «collect» «key_loop» «default» «( «take» )*» «( «flattened» )*» "
-      "«unknown_check» _korvo::__private::Ok(«value»)"};
+  static const TokenTemplate k_method{
+      "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::MapAccess<«delife»>, { «( «slots» )*» «collect» «key_loop» «default» "
+      "«( «take» )*» «( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
 
   std::vector<TokenList> slots;
   std::vector<TokenList> arms;
@@ -133,8 +139,9 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
     TokenList name = platform::to_tokens(field_i(i));
     members.push_back(platform::to_tokens(field.member));
     if (is_identified(field)) {
-      slots.push_back(k_slot.expand({{"name", name}, {"ty", platform::to_tokens(field.ty)}}));
-      arms.push_back(key_arm(params, field, name));
+      TokenList ty = platform::to_tokens(field.ty);
+      slots.push_back(k_slot.expand({{"name", name}, {"ty", ty}}));
+      arms.push_back(key_arm(params, field, name, std::move(ty)));
       take.push_back(k_take.expand(
           {{"name", name}, {"missing", fragment::Match(expr_is_missing(field, attrs))}}));
       inits.push_back(std::move(name));
@@ -149,8 +156,9 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
 
   TokenList value = k_value.expand(
       {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});
-  return fragment::Fragment::Block(k_body.expand(
-      {{"slots", std::move(slots)},
+  return k_method.expand(
+      {{"delife", delife(params)},
+       {"slots", std::move(slots)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
@@ -158,7 +166,7 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
-       {"value", struct_parts::into_this_type(params, std::move(value))}}));
+       {"value", struct_parts::into_this_type(params, std::move(value))}});
 }
 
 }  // namespace korvo::de

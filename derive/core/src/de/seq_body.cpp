@@ -1,4 +1,4 @@
-// The statements of `visit_seq`: the fields read one element after another.
+// The `visit_seq` method: the fields read one element after another.
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,39 +25,54 @@ std::string seq_expecting(const internals::attr::Container& attrs, std::string_v
   return out + " with " + std::to_string(count) + " elements";
 }
 
-// The expression that yields the next element as an option.
-TokenList next_element(const Parameters& params, const Field& field) {
+// `let «var» = match «next element» { … };`, the next element read as an option.
+TokenList read_stmt(const Parameters& params, const Field& field, TokenList var,
+                    TokenList missing_seq) {
   static const TokenTemplate k_head{"_korvo::de::SeqAccess::next_element::<«field_ty»>"};
-  static const TokenTemplate k_call{"«head»(&mut __seq)?"};
   static const TokenTemplate k_with{
       "{ «wrapper» _korvo::__private::Option::map(_korvo::de::SeqAccess::next_element::"
       "<«wrapper_ty»>(&mut __seq)?, |__wrap| __wrap.value) }"};
+  static const TokenTemplate k_read{
+      "let «var» = match «visit» { _korvo::__private::Some(__value) => __value, "
+      "_korvo::__private::None => «missing_seq», };"};
+  // The call spelled out, so that the head spanned at the field is moved once.
+  static const TokenTemplate k_read_call{
+      "let «var» = match «head»(&mut __seq)? { _korvo::__private::Some(__value) => __value, "
+      "_korvo::__private::None => «missing_seq», };"};
 
   if (const auto* path = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
-    return k_with.expand(
+    TokenList visit = k_with.expand(
         {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
+    return k_read.expand({{"var", std::move(var)},
+                          {"visit", std::move(visit)},
+                          {"missing_seq", std::move(missing_seq)}});
   }
   TokenList head = k_head.expand({{"field_ty", platform::to_tokens(field.ty)}},
                                  struct_parts::span_of(field.syntax));
-  return k_call.expand({{"head", std::move(head)}});
+  return k_read_call.expand({{"var", std::move(var)},
+                             {"head", std::move(head)},
+                             {"missing_seq", std::move(missing_seq)}});
 }
 
 }  // namespace
 
-fragment::Fragment deserialize_seq(const TokenList& type_path, const Parameters& params,
-                                   std::span<const Field> fields, bool is_struct,
-                                   const internals::attr::Container& attrs,
-                                   std::string_view expecting) {
+TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& params,
+                                 std::span<const Field> fields, bool is_struct,
+                                 const internals::attr::Container& attrs,
+                                 std::string_view expecting, bool reads_any) {
   static const TokenTemplate k_skipped{"let «var» = «missing»;"};
-  static const TokenTemplate k_read{
-      "let «var» = match «visit» { _korvo::__private::Some(__value) => __value, "
-      "_korvo::__private::None => «missing_seq», };"};
   static const TokenTemplate k_struct{"«type_path» { «( «member»: «var» ),*» }"};
   static const TokenTemplate k_tuple{"«type_path»(«( «var» ),*»)"};
-  static const TokenTemplate k_body{"«let_default» «( «stmts» )*» _korvo::__private::Ok(«result»)"};
+  static const TokenTemplate k_method{
+      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::SeqAccess<«delife»>, { «let_default» «( «stmts» )*» "
+      "_korvo::__private::Ok(«result») }"};
+  static const TokenTemplate k_mut_seq{"mut __seq"};
 
-  const std::string text = seq_expecting(attrs, expecting, struct_parts::count_read(fields));
+  const platform::TokenNode text = platform::make_string_literal(
+      seq_expecting(attrs, expecting, struct_parts::count_read(fields)));
   std::vector<TokenList> stmts;
   std::vector<TokenList> members;
   std::vector<TokenList> vars;
@@ -70,9 +85,7 @@ fragment::Fragment deserialize_seq(const TokenList& type_path, const Parameters&
           {{"var", var}, {"missing", fragment::Expr(expr_is_missing(field, attrs))}}));
     } else {
       stmts.push_back(
-          k_read.expand({{"var", var},
-                         {"visit", next_element(params, field)},
-                         {"missing_seq", expr_is_missing_seq(index, field, attrs, text)}}));
+          read_stmt(params, field, var, expr_is_missing_seq(index, field, attrs, text)));
       ++index;
     }
     members.push_back(platform::to_tokens(field.member));
@@ -84,10 +97,13 @@ fragment::Fragment deserialize_seq(const TokenList& type_path, const Parameters&
                                             {"member", std::move(members)},
                                             {"var", std::move(vars)}})
                          : k_tuple.expand({{"type_path", type_path}, {"var", std::move(vars)}});
-  return fragment::Fragment::Block(
-      k_body.expand({{"let_default", struct_parts::let_default(attrs)},
-                     {"stmts", std::move(stmts)},
-                     {"result", struct_parts::into_this_type(params, std::move(result))}}));
+  TokenList seq_param =
+      reads_any ? k_mut_seq.expand({}) : platform::to_tokens(platform::make_ident("_"));
+  return k_method.expand({{"seq_param", std::move(seq_param)},
+                          {"delife", delife(params)},
+                          {"let_default", struct_parts::let_default(attrs)},
+                          {"stmts", std::move(stmts)},
+                          {"result", struct_parts::into_this_type(params, std::move(result))}});
 }
 
 }  // namespace korvo::de

@@ -50,17 +50,6 @@ TokenList into_this_type(const Parameters& params, TokenList value) {
                         {"value", std::move(value)}});
 }
 
-TokenList visit_seq_method(const Parameters& params, bool reads_any, TokenList body) {
-  static const TokenTemplate k_visit_seq{
-      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
-  static const TokenTemplate k_mut_seq{"mut __seq"};
-  TokenList seq_param = reads_any ? k_mut_seq.expand({}) : TokenList{platform::make_ident("_")};
-  return k_visit_seq.expand(
-      {{"seq_param", std::move(seq_param)}, {"delife", delife(params)}, {"body", std::move(body)}});
-}
-
 uint64_t count_read(std::span<const internals::ast::Field> fields) {
   uint64_t count = 0;
   for (const auto& field : fields) {

@@ -35,10 +35,6 @@ platform::TokenList let_default(const internals::attr::Container& attrs);
 // `value` converted to the remote type when the container has a getter.
 platform::TokenList into_this_type(const Parameters& params, platform::TokenList value);
 
-// `#[inline] fn visit_seq…`, its access unused (`_`) when nothing is read.
-platform::TokenList visit_seq_method(const Parameters& params, bool reads_any,
-                                     platform::TokenList body);
-
 // The number of fields read from the input.
 uint64_t count_read(std::span<const internals::ast::Field> fields);
 

@@ -98,10 +98,6 @@ TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,
 fragment::Fragment deserialize_struct(const Parameters& params, std::span<const Field> fields,
                                       const internals::attr::Container& attrs,
                                       StructBodyKind kind) {
-  static const TokenTemplate k_visit_map{
-      "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::MapAccess<«delife»>, { «body» }"};
   static const TokenTemplate k_body{
       "«field_identifier» «skeleton» «seed» «fields_const» «dispatch»"};
 
@@ -116,13 +112,10 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
   std::vector<TokenList> methods;
   methods.push_back(expecting_method(expecting));
   if (kind.kind != Kind::UntaggedVariant && !flatten) {
-    methods.push_back(struct_parts::visit_seq_method(
-        params, !identified.empty(),
-        fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))));
+    methods.push_back(deserialize_seq_method(type_path, params, fields, true, attrs, expecting,
+                                             !identified.empty()));
   }
-  methods.push_back(k_visit_map.expand(
-      {{"delife", delife(params)},
-       {"body", fragment::Stmts(deserialize_map(type_path, params, fields, attrs, flatten))}}));
+  methods.push_back(deserialize_map_method(type_path, params, fields, attrs, flatten));
 
   TokenList seed;
   if (kind.kind == Kind::ExternallyTaggedVariant && flatten) seed = visitor_seed(params);

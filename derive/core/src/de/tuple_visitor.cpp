@@ -80,9 +80,8 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   if (is_newtype) {
     methods.push_back(deserialize_newtype_struct(type_path, params, fields.front()));
   }
-  methods.push_back(struct_parts::visit_seq_method(
-      params, count > 0,
-      fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))));
+  methods.push_back(
+      deserialize_seq_method(type_path, params, fields, false, attrs, expecting, count > 0));
 
   TokenList dispatch =
       tuple_dispatch(kind, is_newtype, count, attrs, visitor_value(params, "__Visitor"));
