@@ -30,6 +30,11 @@ TokenList field_pattern(uint64_t index) {
   return k_pattern.expand({{"field", field_i(index)}});
 }
 
+TokenList variant_arm(uint64_t index, TokenList body) {
+  static const TokenTemplate k_arm{"__Field::«field» => «body»"};
+  return k_arm.expand({{"field", field_i(index)}, {"body", std::move(body)}});
+}
+
 }  // namespace enum_support
 
 Fragment deserialize_enum(const Parameters& params, Variants variants,

@@ -30,6 +30,9 @@ platform::TokenList variant_path(const Parameters& params, const internals::ast:
 // `__Field::__field«i»`, «i» the declaration index.
 platform::TokenList field_pattern(uint64_t index);
 
+// `__Field::__field«i» => «body»`
+platform::TokenList variant_arm(uint64_t index, platform::TokenList body);
+
 // One `__Field::__field«i» => «body»` arm per variant read, each body read from
 // `deserializer`; `body` is called as body(variant, deserializer).
 template <class Body>
@@ -38,10 +41,7 @@ std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
   for (size_t i = 0; i < variants.size(); ++i) {
     const auto& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    platform::TokenList arm = field_pattern(i);
-    platform::append_punct(arm, "=>");
-    arm.append(fragment::Match(body(variant)));
-    arms.push_back(std::move(arm));
+    arms.push_back(variant_arm(i, fragment::Match(body(variant))));
   }
   return arms;
 }
