@@ -1,6 +1,7 @@
 // The methods of an identifier visitor: index, string and byte-string
 // matching, and what input that names no entry becomes.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,19 +36,24 @@ Arms name_arms(const std::vector<FieldWithAliases>& fields) {
   return arms;
 }
 
-TokenList match_arms(const TokenList& this_value, std::vector<TokenList> keys,
-                     std::vector<TokenList> idents) {
-  static const TokenTemplate k_arms{
-      "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»"};
-  return k_arms.expand(
-      {{"key", std::move(keys)}, {"this_value", this_value}, {"ident", std::move(idents)}});
+// The arms of a method's match, one per key, spliced into each method's
+// template so that they are built in place.
+constexpr std::string_view k_arms_text =
+    "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»";
+
+std::string with_arms(std::string_view head, std::string_view tail) {
+  std::string text(head);
+  text += k_arms_text;
+  text += tail;
+  return text;
 }
 
 TokenList index_method(const TokenList& this_value, const std::vector<FieldWithAliases>& fields,
                        bool is_variant, const std::optional<TokenList>& fallthrough) {
-  static const TokenTemplate k_method{
+  static const TokenTemplate k_method{with_arms(
       "fn visit_u64<__E>(self, __value: u64) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => «fallthrough», } }"};
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => «fallthrough», } }")};
   static const TokenTemplate k_invalid{
       "_korvo::__private::Err(_korvo::de::Error::invalid_value("
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
@@ -65,7 +71,9 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
                           std::to_string(fields.size());
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
-  return k_method.expand({{"arms", match_arms(this_value, std::move(indices), std::move(idents))},
+  return k_method.expand({{"key", std::move(indices)},
+                          {"this_value", this_value},
+                          {"ident", std::move(idents)},
                           {"fallthrough", std::move(index_fallthrough)}});
 }
 
@@ -117,22 +125,24 @@ std::vector<TokenList> deserialize_identifier_for(
     const TokenList& this_value, const std::vector<FieldWithAliases>& fields, bool is_variant,
     std::optional<TokenList> fallthrough, std::optional<TokenList> fallthrough_borrowed,
     bool collect_other_fields, const std::string* expecting, const TokenList& delife) {
-  static const TokenTemplate k_visit_str{
+  static const TokenTemplate k_visit_str{with_arms(
       "fn visit_str<__E>(self, __value: &str) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «content» «fallthrough» } } "
-      "}"};
-  static const TokenTemplate k_visit_bytes{
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => { «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_bytes{with_arms(
       "fn visit_bytes<__E>(self, __value: &[u8]) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «to_str» «content» "
-      "«fallthrough» } } }"};
-  static const TokenTemplate k_visit_borrowed_str{
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => { «to_str» «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_borrowed_str{with_arms(
       "fn visit_borrowed_str<__E>(self, __value: &«delife» str) -> "
       "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
-      "{ «arms» _ => { «content» «fallthrough» } } }"};
-  static const TokenTemplate k_visit_borrowed_bytes{
+      "{ ",
+      " _ => { «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_borrowed_bytes{with_arms(
       "fn visit_borrowed_bytes<__E>(self, __value: &«delife» [u8]) -> "
       "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
-      "{ «arms» _ => { «to_str» «content» «fallthrough» } } }"};
+      "{ ",
+      " _ => { «to_str» «content» «fallthrough» } } }")};
   static const TokenTemplate k_to_str{
       "let __value = &_korvo::__private::from_utf8_lossy(__value);"};
   static const TokenTemplate k_str_content{
@@ -150,8 +160,6 @@ std::vector<TokenList> deserialize_identifier_for(
       "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
 
   Arms arms = name_arms(fields);
-  TokenList str_arms = match_arms(this_value, std::move(arms.names), arms.idents);
-  TokenList bytes_arms = match_arms(this_value, std::move(arms.bytes), std::move(arms.idents));
   const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
   TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
   auto content = [&](const TokenTemplate& tmpl) {
@@ -170,10 +178,14 @@ std::vector<TokenList> deserialize_identifier_for(
     fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
   }
   if (!has_borrowed_methods) {
-    out.push_back(k_visit_str.expand({{"arms", std::move(str_arms)},
+    out.push_back(k_visit_str.expand({{"key", std::move(arms.names)},
+                                      {"this_value", this_value},
+                                      {"ident", arms.idents},
                                       {"content", content(k_str_content)},
                                       {"fallthrough", fallthrough_arm}}));
-    out.push_back(k_visit_bytes.expand({{"arms", std::move(bytes_arms)},
+    out.push_back(k_visit_bytes.expand({{"key", std::move(arms.bytes)},
+                                        {"this_value", this_value},
+                                        {"ident", std::move(arms.idents)},
                                         {"to_str", std::move(to_str)},
                                         {"content", content(k_bytes_content)},
                                         {"fallthrough", std::move(fallthrough_arm)}}));
@@ -181,19 +193,28 @@ std::vector<TokenList> deserialize_identifier_for(
   }
   TokenList borrowed_fallthrough_arm =
       fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
-  out.push_back(k_visit_str.expand(
-      {{"arms", str_arms}, {"content", content(k_str_content)}, {"fallthrough", fallthrough_arm}}));
-  out.push_back(k_visit_bytes.expand({{"arms", bytes_arms},
+  out.push_back(k_visit_str.expand({{"key", arms.names},
+                                    {"this_value", this_value},
+                                    {"ident", arms.idents},
+                                    {"content", content(k_str_content)},
+                                    {"fallthrough", fallthrough_arm}}));
+  out.push_back(k_visit_bytes.expand({{"key", arms.bytes},
+                                      {"this_value", this_value},
+                                      {"ident", arms.idents},
                                       {"to_str", to_str},
                                       {"content", content(k_bytes_content)},
                                       {"fallthrough", std::move(fallthrough_arm)}}));
   out.push_back(k_visit_borrowed_str.expand({{"delife", delife},
-                                             {"arms", std::move(str_arms)},
+                                             {"key", std::move(arms.names)},
+                                             {"this_value", this_value},
+                                             {"ident", arms.idents},
                                              {"content", content(k_borrowed_str_content)},
                                              {"fallthrough", borrowed_fallthrough_arm}}));
   out.push_back(
       k_visit_borrowed_bytes.expand({{"delife", delife},
-                                     {"arms", std::move(bytes_arms)},
+                                     {"key", std::move(arms.bytes)},
+                                     {"this_value", this_value},
+                                     {"ident", std::move(arms.idents)},
                                      {"to_str", std::move(to_str)},
                                      {"content", content(k_borrowed_bytes_content)},
                                      {"fallthrough", std::move(borrowed_fallthrough_arm)}}));
