@@ -103,14 +103,9 @@ TokenList flattened_read(const Field& field, const TokenList& name) {
 TokenList deserialize_map_method(const TokenList& struct_path, const Parameters& params,
                                  std::span<const Field> fields,
                                  const internals::attr::Container& attrs, bool has_flatten) {
-  static const TokenTemplate k_slot{
-      "let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"};
   static const TokenTemplate k_collect{
       "let mut __collect = _korvo::__private::Vec::<_korvo::__private::Option<("
       "_korvo::__private::de::Content, _korvo::__private::de::Content)>>::new();"};
-  static const TokenTemplate k_take{
-      "let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
-      "_korvo::__private::None => «missing» };"};
   static const TokenTemplate k_unknown_check{
       "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
       "__collect.into_iter().filter(_korvo::__private::Option::is_some).next() { if let "
@@ -120,17 +115,22 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
   static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
-  // Per-field pieces go through repetitions, which size the output once;
-  // appending them one by one would regrow it.
+  // Per-field statements are repetitions of the method's template, built in
+  // place: a slot and a take per field read by key.
   static const TokenTemplate k_method{
       "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
       "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::MapAccess<«delife»>, { «( «slots» )*» «collect» «key_loop» «default» "
-      "«( «take» )*» «( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
+      "_korvo::de::MapAccess<«delife»>, { "
+      "«( let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None; )*» "
+      "«collect» «key_loop» «default» "
+      "«( let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
+      "_korvo::__private::None => «missing» }; )*» "
+      "«( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
 
-  std::vector<TokenList> slots;
+  std::vector<TokenList> names;
+  std::vector<TokenList> types;
+  std::vector<TokenList> missing;
   std::vector<TokenList> arms;
-  std::vector<TokenList> take;
   std::vector<TokenList> flattened;
   std::vector<TokenList> members;
   std::vector<TokenList> inits;
@@ -140,10 +140,10 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
     members.push_back(platform::to_tokens(field.member));
     if (is_identified(field)) {
       TokenList ty = platform::to_tokens(field.ty);
-      slots.push_back(k_slot.expand({{"name", name}, {"ty", ty}}));
+      types.push_back(ty);
       arms.push_back(key_arm(params, field, name, std::move(ty)));
-      take.push_back(k_take.expand(
-          {{"name", name}, {"missing", fragment::Match(expr_is_missing(field, attrs))}}));
+      missing.push_back(fragment::Match(expr_is_missing(field, attrs)));
+      names.push_back(name);
       inits.push_back(std::move(name));
     } else if (is_flattened(field)) {
       flattened.push_back(flattened_read(field, name));
@@ -158,11 +158,12 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});
   return k_method.expand(
       {{"delife", delife(params)},
-       {"slots", std::move(slots)},
+       {"name", std::move(names)},
+       {"ty", std::move(types)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
-       {"take", std::move(take)},
+       {"missing", std::move(missing)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
