@@ -110,7 +110,7 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «arms» }"};
+  static const TokenTemplate k_body{"match *«self» { «( «arms» )*» }"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
@@ -122,8 +122,7 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
   }
   if (params.is_remote && attrs.non_exhaustive()) arms.push_back(k_unrecognized.expand({}));
-  return Fragment::Expr(
-      k_body.expand({{"self", params.self_ident}, {"arms", concat(std::move(arms))}}));
+  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
 }
 
 TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,

@@ -264,17 +264,6 @@ bool any_serialized(const Fields& fields) {
   return false;
 }
 
-TokenList concat(std::vector<TokenList> parts) {
-  size_t total = 0;
-  for (const auto& part : parts) total += part.size();
-  TokenList out;
-  out.reserve(total);
-  for (auto& part : parts) {
-    for (auto& node : part.nodes()) out.push_back(std::move(node));
-  }
-  return out;
-}
-
 std::vector<const platform::TypeSyntax*> field_types(const Fields& fields) {
   std::vector<const platform::TypeSyntax*> out;
   for (const Field& field : fields) out.push_back(&field.ty);
