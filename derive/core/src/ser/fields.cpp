@@ -113,10 +113,27 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
       "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
   static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
 
+  // The common field, borrowed as is and written once, in one template.
+  static const TokenTemplate k_field_borrow{
+      "«func»(&mut __korvo_state, «key», &«self».«member»)?;"};
+  static const TokenTemplate k_field_borrow_packed{
+      "«func»(&mut __korvo_state, «key», &{«self».«member»})?;"};
+
   std::vector<TokenList> out;
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
+    if (!is_enum && !params.is_remote && !field.attrs.flatten() &&
+        field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
+        field.attrs.getter() == nullptr) {
+      const TokenTemplate& borrow = params.is_packed ? k_field_borrow_packed : k_field_borrow;
+      out.push_back(
+          borrow.expand({{"func", serialize_field(kind, field_span)},
+                         {"key", platform::to_tokens(field.attrs.name().serialize_name())},
+                         {"self", params.self_ident},
+                         {"member", platform::to_tokens(field.member)}}));
+      continue;
+    }
     TokenList expr =
         is_enum ? platform::to_tokens(field.member) : get_member(params, field, field.member);
     TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
