@@ -1,6 +1,7 @@
 #include "src/de/parameters.hpp"
 
 #include <set>
+#include <utility>
 
 #include "platform/internal_error.hpp"
 #include "platform/parser.hpp"
@@ -41,8 +42,7 @@ platform::PathSyntax parse_bound_path(const TokenList& tokens) {
 // remote type, so that type is what must implement `Default`; the local
 // mirror usually does not.
 GenericsSyntax with_remote_self_bound(const internals::ast::Container& cont,
-                                      const GenericsSyntax& generics,
-                                      const platform::PathSyntax& bound) {
+                                      GenericsSyntax generics, const platform::PathSyntax& bound) {
   TokenList tokens = platform::to_tokens(this_::this_type(cont));
   tokens.append(platform::to_tokens(platform::TypeGenericsView{cont.generics}));
   auto ty = platform::parse_type(tokens);
@@ -53,7 +53,7 @@ GenericsSyntax with_remote_self_bound(const internals::ast::Container& cont,
   platform::TraitBoundSyntax trait;
   trait.path = bound;
   predicate.bounds.push_value(platform::BoundSyntax{std::move(trait)});
-  return bound::with_where_predicates(generics,
+  return bound::with_where_predicates(std::move(generics),
                                       {platform::WherePredicateSyntax{std::move(predicate)}});
 }
 
@@ -94,22 +94,23 @@ GenericsSyntax build_generics(const internals::ast::Container& cont,
 
   GenericsSyntax generics = bound::without_defaults(cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics, [](const internals::attr::Field& f) { return f.de_bound(); });
+      cont, std::move(generics), [](const internals::attr::Field& f) { return f.de_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics, [](const internals::attr::Variant& v) { return v.de_bound(); });
+      cont, std::move(generics), [](const internals::attr::Variant& v) { return v.de_bound(); });
   if (const auto* predicates = cont.attrs.de_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
   const platform::PathSyntax default_path = parse_bound_path(k_default.expand({}));
   if (cont.attrs.default_().is_default()) {
     generics = cont.attrs.remote() != nullptr
-                   ? with_remote_self_bound(cont, generics, default_path)
-                   : bound::with_self_bound(cont, generics, default_path);
+                   ? with_remote_self_bound(cont, std::move(generics), default_path)
+                   : bound::with_self_bound(cont, std::move(generics), default_path);
   }
   const platform::PathSyntax deserialize_path = parse_bound_path(
       k_deserialize.expand({{"delife", platform::to_tokens(borrowed.de_lifetime())}}));
-  generics = bound::with_bound(cont, generics, needs_deserialize_bound, deserialize_path);
-  return bound::with_bound(cont, generics, requires_default, default_path);
+  generics =
+      bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_path);
+  return bound::with_bound(cont, std::move(generics), requires_default, default_path);
 }
 
 bool needs_deserialize_bound(const internals::attr::Field& field,

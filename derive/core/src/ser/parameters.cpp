@@ -1,5 +1,7 @@
 #include "src/ser/parameters.hpp"
 
+#include <utility>
+
 #include "platform/internal_error.hpp"
 #include "platform/template.hpp"
 #include "src/bound.hpp"
@@ -30,15 +32,15 @@ std::string Parameters::type_name() const {
 platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {
   platform::GenericsSyntax generics = bound::without_defaults(cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics, [](const internals::attr::Field& f) { return f.ser_bound(); });
+      cont, std::move(generics), [](const internals::attr::Field& f) { return f.ser_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics, [](const internals::attr::Variant& v) { return v.ser_bound(); });
+      cont, std::move(generics), [](const internals::attr::Variant& v) { return v.ser_bound(); });
   if (const auto* predicates = cont.attrs.ser_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
   platform::PathSyntax serialize = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
   serialize.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
-  return bound::with_bound(cont, generics, needs_serialize_bound, serialize);
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize);
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
