@@ -100,14 +100,20 @@ GenericsSyntax build_generics(const internals::ast::Container& cont,
   if (const auto* predicates = cont.attrs.de_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  const platform::PathSyntax default_path = parse_bound_path(k_default.expand({}));
+  // Parsed once: the paths are the same for every derive.
+  static const platform::PathSyntax k_default_path = parse_bound_path(k_default.expand({}));
+  static const platform::PathSyntax k_deserialize_de = parse_bound_path(
+      k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("de"))}}));
+  static const platform::PathSyntax k_deserialize_static = parse_bound_path(
+      k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("static"))}}));
+  const platform::PathSyntax& default_path = k_default_path;
   if (cont.attrs.default_().is_default()) {
     generics = cont.attrs.remote() != nullptr
                    ? with_remote_self_bound(cont, std::move(generics), default_path)
                    : bound::with_self_bound(cont, std::move(generics), default_path);
   }
-  const platform::PathSyntax deserialize_path = parse_bound_path(
-      k_deserialize.expand({{"delife", platform::to_tokens(borrowed.de_lifetime())}}));
+  const platform::PathSyntax& deserialize_path =
+      borrowed.is_static() ? k_deserialize_static : k_deserialize_de;
   generics =
       bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_path);
   return bound::with_bound(cont, std::move(generics), requires_default, default_path);
