@@ -68,6 +68,8 @@ VariantEnum prepare_enum_variant_enum(Variants variants) {
   std::optional<TokenList> fallthrough;
   std::vector<FieldWithAliases> identified;
   std::vector<TokenList> names;
+  identified.reserve(variants.size());
+  names.reserve(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     const Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;

@@ -36,6 +36,7 @@ TokenList visit_enum(const Parameters& params, Variants variants,
   static const TokenTemplate k_arm{"(«field», __variant) => «body»"};
 
   std::vector<TokenList> arms;
+  arms.reserve(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (variants[i].attrs.skip_deserializing()) continue;
     arms.push_back(k_arm.expand({{"field", enum_support::field_pattern(i)},
@@ -59,6 +60,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
       attrs.expecting() != nullptr ? *attrs.expecting() : "enum " + params.type_name();
   VariantEnum prepared = prepare_enum_variant_enum(variants);
   std::vector<TokenList> methods;
+  methods.reserve(2);
   methods.push_back(expecting_method(expecting));
   methods.push_back(visit_enum(params, variants, attrs));
   return Fragment::Block(k_body.expand(

@@ -54,6 +54,7 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
 
   const bool collect = has_flatten && !is_variant;
   std::vector<TokenList> variants;
+  variants.reserve(fields.size());
   for (const FieldWithAliases& field : fields) variants.push_back(platform::to_tokens(field.ident));
   std::vector<TokenList> methods =
       deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,

@@ -26,6 +26,11 @@ struct Arms {
 // One arm per accepted name, entry by entry and within an entry bytewise.
 Arms name_arms(const std::vector<FieldWithAliases>& fields) {
   Arms arms;
+  size_t count = 0;
+  for (const FieldWithAliases& field : fields) count += field.aliases->size();
+  arms.names.reserve(count);
+  arms.bytes.reserve(count);
+  arms.idents.reserve(count);
   for (const FieldWithAliases& field : fields) {
     for (const internals::name::Name& name : *field.aliases) {
       arms.names.push_back(platform::to_tokens(name));
@@ -59,6 +64,8 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
   std::vector<TokenList> indices;
   std::vector<TokenList> idents;
+  indices.reserve(fields.size());
+  idents.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     indices.push_back(platform::to_tokens(platform::make_int_literal(i, "u64")));
     idents.push_back(platform::to_tokens(fields[i].ident));
@@ -168,6 +175,7 @@ std::vector<TokenList> deserialize_identifier_for(
   const bool has_borrowed_methods = fallthrough_borrowed.has_value() || collect_other_fields;
 
   std::vector<TokenList> out;
+  out.reserve(6);
   out.push_back(expecting_method(expecting != nullptr ? *expecting : default_expecting));
   out.push_back(collect_other_fields ? collecting_methods()
                                      : index_method(this_value, fields, is_variant, fallthrough));

@@ -134,6 +134,12 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   std::vector<TokenList> flattened;
   std::vector<TokenList> members;
   std::vector<TokenList> inits;
+  names.reserve(fields.size());
+  types.reserve(fields.size());
+  missing.reserve(fields.size());
+  arms.reserve(fields.size() + 1);
+  members.reserve(fields.size());
+  inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     TokenList name = platform::to_tokens(field_i(i));

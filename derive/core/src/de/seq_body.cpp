@@ -102,6 +102,13 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
   std::vector<TokenList> missing;
   std::vector<TokenList> members;
   std::vector<TokenList> vars;
+  (all_plain ? read_vars : stmts).reserve(fields.size());
+  if (all_plain) {
+    heads.reserve(fields.size());
+    missing.reserve(fields.size());
+  }
+  members.reserve(fields.size());
+  vars.reserve(fields.size());
   uint64_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];

@@ -29,6 +29,7 @@ std::string default_struct_expecting(const Parameters& params, const StructBodyK
 // Every field read by name: neither skipped nor flattened.
 std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
   std::vector<FieldWithAliases> out;
+  out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto& attrs = fields[i].attrs;
     if (attrs.skip_deserializing() || attrs.flatten()) continue;
@@ -41,6 +42,7 @@ TokenList fields_const(const std::vector<FieldWithAliases>& fields) {
   static const TokenTemplate k_const{
       "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«( «name» ),*»];"};
   std::vector<TokenList> names;
+  names.reserve(fields.size());
   for (const auto& field : fields) {
     for (const auto& name : *field.aliases) names.push_back(platform::to_tokens(name));
   }
@@ -110,6 +112,7 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
   TokenList field_identifier = deserialize_field_identifier(identified, attrs, flatten);
 
   std::vector<TokenList> methods;
+  methods.reserve(3);
   methods.push_back(expecting_method(expecting));
   if (kind.kind != Kind::UntaggedVariant && !flatten) {
     methods.push_back(deserialize_seq_method(type_path, params, fields, true, attrs, expecting,

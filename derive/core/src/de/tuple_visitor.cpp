@@ -76,6 +76,7 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   const bool is_newtype =
       is_plain && fields.size() == 1 && !fields.front().attrs.skip_deserializing();
   std::vector<TokenList> methods;
+  methods.reserve(3);
   methods.push_back(expecting_method(expecting));
   if (is_newtype) {
     methods.push_back(deserialize_newtype_struct(type_path, params, fields.front()));
