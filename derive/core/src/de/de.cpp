@@ -169,7 +169,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
     TokenList member = platform::to_tokens(field.member);
     members.push_back(member);
     if (&field == transparent) {
-      values.push_back(TokenList{platform::make_ident("__transparent")});
+      values.push_back(platform::to_tokens(platform::make_ident("__transparent")));
       continue;
     }
     const internals::attr::Default& field_default = field.attrs.default_();
@@ -200,7 +200,8 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
                        : k_deserialize.expand({}, platform::span_of(transparent->syntax));
   // A remote type with getters has private fields: build the local mirror
   // and convert it, as the struct bodies do.
-  TokenList literal_path = params.has_getter ? TokenList{params.local} : params.printed.this_value;
+  TokenList literal_path =
+      params.has_getter ? platform::to_tokens(params.local) : params.printed.this_value;
   TokenList construct = k_literal.expand({{"path", std::move(literal_path)},
                                           {"member", std::move(members)},
                                           {"value", std::move(values)}});

@@ -15,7 +15,7 @@ namespace korvo::de::enum_support {
 using platform::span_of;
 
 inline platform::TokenList string_literal(std::string_view text) {
-  return platform::TokenList{platform::make_string_literal(text)};
+  return platform::to_tokens(platform::make_string_literal(text));
 }
 
 inline platform::TokenList join(std::vector<platform::TokenList> parts) {
@@ -48,7 +48,7 @@ std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
 
 // The deserializer expression `__deserializer`.
 inline platform::TokenList deserializer_ident() {
-  return platform::TokenList{platform::make_ident("__deserializer")};
+  return platform::to_tokens(platform::make_ident("__deserializer"));
 }
 
 }  // namespace korvo::de::enum_support

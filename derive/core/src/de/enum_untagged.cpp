@@ -28,7 +28,8 @@ namespace {
 TokenList unit_default(const Variant& variant, const internals::attr::Container& attrs) {
   if (variant.fields.empty()) return {};
   TokenList inner = fragment::Expr(expr_is_missing(variant.fields.front(), attrs));
-  return TokenList{platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(inner))};
+  return platform::to_tokens(
+      platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(inner)));
 }
 
 Fragment untagged_unit_variant(const Parameters& params, const Variant& variant,

@@ -59,8 +59,9 @@ WithWrapper wrap_deserialize_with(const Parameters& params, TokenList value_ty,
 
   const SourceSpan path_span = platform::span_of(path);
   TokenList value = platform::to_tokens(path);
-  value.push_back(platform::make_group(
-      GroupDelimiter::Parenthesis, TokenList{platform::make_ident("__deserializer")}, path_span));
+  value.push_back(platform::make_group(GroupDelimiter::Parenthesis,
+                                       platform::to_tokens(platform::make_ident("__deserializer")),
+                                       path_span));
   value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, path_span));
 
   const SplitGenerics& split = split_with_de_lifetime(params);
@@ -99,17 +100,17 @@ TokenList unwrap_to_variant_closure(const Parameters& params, const Variant& var
   static const TokenTemplate k_newtype{"|«arg»| «this_value»::«variant»(«src»)"};
   static const TokenTemplate k_unit{"|«arg»| «this_value»::«variant»"};
 
-  TokenList arg = with_wrapper ? TokenList{platform::make_ident("__wrap")}
+  TokenList arg = with_wrapper ? platform::to_tokens(platform::make_ident("__wrap"))
                                : k_arg_typed.expand({{"types", field_types(variant)}});
   TokenList src =
-      with_wrapper ? k_src_wrapped.expand({}) : TokenList{platform::make_ident("__wrap")};
+      with_wrapper ? k_src_wrapped.expand({}) : platform::to_tokens(platform::make_ident("__wrap"));
   TokenList this_value = params.printed.this_value;
 
   std::vector<TokenList> members;
   std::vector<TokenList> positions;
   for (size_t k = 0; k < variant.fields.size(); ++k) {
     members.push_back(platform::to_tokens(variant.fields[k].member));
-    positions.push_back(TokenList{platform::make_int_literal(k)});
+    positions.push_back(platform::to_tokens(platform::make_int_literal(k)));
   }
   switch (variant.style) {
     case Style::Struct:

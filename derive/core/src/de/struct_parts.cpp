@@ -14,7 +14,7 @@ TokenList type_name_literal(const internals::attr::Container& attrs) {
 }
 
 TokenList construct_path(const Parameters& params) {
-  if (params.has_getter) return TokenList{params.local};
+  if (params.has_getter) return platform::to_tokens(params.local);
   return params.printed.this_value;
 }
 

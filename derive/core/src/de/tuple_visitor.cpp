@@ -113,7 +113,8 @@ TokenList deserialize_newtype_struct(const TokenList& type_path, const Parameter
   // `(__e)?`: the argument stays at the call site while the parentheses and
   // the `?` follow the function they apply.
   value.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis,
-                                       TokenList{platform::make_ident("__e")}, call_span));
+                                       platform::to_tokens(platform::make_ident("__e")),
+                                       call_span));
   value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, call_span));
 
   TokenList result =

@@ -26,7 +26,7 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
 }
 
 TokenList string_at_call_site(const std::string& text) {
-  return TokenList{platform::make_string_literal(text)};
+  return platform::to_tokens(platform::make_string_literal(text));
 }
 
 // `__field0`, or the `serialize_with` wrapper around it.

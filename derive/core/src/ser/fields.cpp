@@ -86,11 +86,12 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
   static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
 
   std::vector<TokenList> out;
+  out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
-    TokenList expr = is_enum ? TokenList{platform::format_ident("__field{}", i)}
+    TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
                              : get_member(params, field, position_member(position));
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
@@ -120,6 +121,7 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
       "«func»(&mut __korvo_state, «key», &{«self».«member»})?;"};
 
   std::vector<TokenList> out;
+  out.reserve(fields.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
@@ -165,13 +167,15 @@ TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg)
   static const TokenTemplate k_len{"«init» «( + «term» )*»"};
   static const TokenTemplate k_one{"1"};
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
+  const TokenList one = k_one.expand({});
   std::vector<TokenList> terms;
+  terms.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto* pred = field.attrs.skip_serializing_if();
     terms.push_back(pred == nullptr
-                        ? k_one.expand({})
+                        ? one
                         : k_conditional.expand({{"pred", platform::to_tokens(*pred)},
                                                 {"arg", arg(field, static_cast<uint32_t>(i))}}));
   }
@@ -217,7 +221,7 @@ Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
        {"ty_generics", ty_generics},
        {"wrapper_impl_generics", std::move(impl_generics)},
        {"wrapper_ty_generics", platform::to_tokens(platform::TypeGenericsView{wrapper_generics})},
-       {"P", TokenList{platform::make_ident(spec.serializer)}},
+       {"P", platform::to_tokens(platform::make_ident(spec.serializer))},
        {"body", std::move(body)}});
   out.instance = k_instance.expand({{"W", wrapper},
                                     {"F", data_field},
@@ -240,7 +244,7 @@ TokenList wrap_serialize_with(const Parameters& params, const platform::ExprPath
       with_tokens.empty() ? SourceSpan::call_site() : with_tokens.front().span;
   std::vector<TokenList> positions;
   for (size_t n = 0; n < values.size(); ++n) {
-    positions.push_back(TokenList{platform::make_int_literal(n)});
+    positions.push_back(platform::to_tokens(platform::make_int_literal(n)));
   }
   TokenList call = k_call.expand({{"with", std::move(with_tokens)},
                                   {"self", platform::make_ident("self")},
@@ -266,10 +270,11 @@ TokenList wrap_serialize_variant_with(const Parameters& params,
 
 std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) {
   std::vector<TokenList> out;
+  out.reserve(variant.fields.size());
   for (size_t i = 0; i < variant.fields.size(); ++i) {
     const auto* name = variant.fields[i].member.named();
-    out.push_back(name != nullptr ? TokenList{*name}
-                                  : TokenList{platform::format_ident("__field{}", i)});
+    out.push_back(name != nullptr ? platform::to_tokens(*name)
+                                  : platform::to_tokens(platform::format_ident("__field{}", i)));
   }
   return out;
 }

@@ -80,7 +80,7 @@ TokenList get_member(const Parameters& params, const internals::ast::Field& fiel
 
 TokenList mut_if(bool is_mut) {
   if (!is_mut) return {};
-  return TokenList{platform::make_ident("mut")};
+  return platform::to_tokens(platform::make_ident("mut"));
 }
 
 Style effective_style(const internals::ast::Variant& variant) {

@@ -20,12 +20,12 @@ TokenList name_literal(const Name& name) {
 }
 
 TokenList zero() {
-  return TokenList{platform::make_int_literal(0)};
+  return platform::to_tokens(platform::make_int_literal(0));
 }
 
 TokenList tuple_len(const Fields& fields) {
   return serialize_len(zero(), fields, [](const Field&, uint32_t i) {
-    return TokenList{platform::format_ident("__field{}", i)};
+    return platform::to_tokens(platform::format_ident("__field{}", i));
   });
 }
 
@@ -38,7 +38,7 @@ TokenList struct_len(const Fields& fields) {
 }  // namespace
 
 TokenList variant_index_literal(uint32_t index) {
-  return TokenList{platform::make_int_literal(index, "u32")};
+  return platform::to_tokens(platform::make_int_literal(index, "u32"));
 }
 
 Fragment serialize_tuple_variant(const TupleVariantKind& context, const Parameters& params,
