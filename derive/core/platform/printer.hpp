@@ -58,6 +58,11 @@ TokenList to_tokens(const T& node) {
   return out;
 }
 
+// Types and paths, printed per field, are counted first so that the list is
+// allocated once.
+TokenList to_tokens(const TypeSyntax& node);
+TokenList to_tokens(const PathSyntax& node);
+
 // A list of the one node, moved in: `TokenList{node}` copies the node out of
 // its initializer list.
 inline TokenList to_tokens(TokenNode&& node) {
