@@ -30,9 +30,13 @@ TokenList field_pattern(uint64_t index) {
   return k_pattern.expand({{"field", field_i(index)}});
 }
 
-TokenList variant_arm(uint64_t index, TokenList body) {
-  static const TokenTemplate k_arm{"__Field::«field» => «body»"};
-  return k_arm.expand({{"field", field_i(index)}, {"body", std::move(body)}});
+TokenList variant_arm(uint64_t index, Fragment body) {
+  // The comma after an expression is the template's, so that the body is not
+  // regrown to take it.
+  static const TokenTemplate k_arm_expr{"__Field::«field» => «body»,"};
+  static const TokenTemplate k_arm_block{"__Field::«field» => «body»"};
+  const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
+  return arm.expand({{"field", field_i(index)}, {"body", fragment::Expr(std::move(body))}});
 }
 
 }  // namespace enum_support

@@ -30,8 +30,8 @@ platform::TokenList variant_path(const Parameters& params, const internals::ast:
 // `__Field::__field«i»`, «i» the declaration index.
 platform::TokenList field_pattern(uint64_t index);
 
-// `__Field::__field«i» => «body»`
-platform::TokenList variant_arm(uint64_t index, platform::TokenList body);
+// `__Field::__field«i» => «body»`, the body printed as a match arm's.
+platform::TokenList variant_arm(uint64_t index, fragment::Fragment body);
 
 // One `__Field::__field«i» => «body»` arm per variant read, each body read from
 // `deserializer`; `body` is called as body(variant, deserializer).
@@ -41,7 +41,7 @@ std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
   for (size_t i = 0; i < variants.size(); ++i) {
     const auto& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    arms.push_back(variant_arm(i, fragment::Match(body(variant))));
+    arms.push_back(variant_arm(i, body(variant)));
   }
   return arms;
 }

@@ -127,7 +127,10 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
 
 TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
                             const internals::attr::Container& attrs) {
-  static const TokenTemplate k_arm{"«case» => «body»"};
+  // The comma after an expression is the template's, so that the body is not
+  // regrown to take it.
+  static const TokenTemplate k_arm_expr{"«case» => «body»,"};
+  static const TokenTemplate k_arm_block{"«case» => «body»"};
   if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
 
   const auto& tag = attrs.tag();
@@ -142,8 +145,9 @@ TokenList serialize_variant(const Parameters& params, const Variant& variant, ui
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  return k_arm.expand(
-      {{"case", variant_case(params, variant)}, {"body", fragment::Match(std::move(body))}});
+  const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
+  return arm.expand(
+      {{"case", variant_case(params, variant)}, {"body", fragment::Expr(std::move(body))}});
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
