@@ -146,16 +146,16 @@ TokenList unwrap_to_variant_closure(const Parameters& params, const Variant& var
 }
 
 fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Container& attrs) {
-  static const TokenTemplate k_default_fn{"_korvo::__private::Default::default"};
+  static const TokenTemplate k_default_fn{"_korvo::__private::Default::default()"};
   static const TokenTemplate k_with{
       "return _korvo::__private::Err(<__A::Error as _korvo::de::Error>::missing_field(«name»))"};
-  static const TokenTemplate k_missing_fn{"_korvo::__private::de::missing_field"};
-  static const TokenTemplate k_missing_args{"(«name»)?"};
+  static const TokenTemplate k_missing{"_korvo::__private::de::missing_field(«name»)?"};
 
   const internals::attr::Default& field_default = field.attrs.default_();
   if (field_default.is_default()) {
     TokenList out = k_default_fn.expand({}, platform::span_of(field.syntax));
-    out.push_back(platform::make_group(GroupDelimiter::Parenthesis, {}));
+    // The call's parentheses belong to the call site.
+    out.nodes().back().set_span(SourceSpan::call_site());
     return fragment::Fragment::Expr(std::move(out));
   }
   if (const auto* path = field_default.path()) return fragment::Fragment::Expr(call_path(*path));
@@ -165,8 +165,11 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
   if (field.attrs.deserialize_with() != nullptr) {
     return fragment::Fragment::Expr(k_with.expand({{"name", std::move(name)}}));
   }
-  TokenList out = k_missing_fn.expand({}, platform::span_of(field.syntax));
-  out.append(k_missing_args.expand({{"name", std::move(name)}}));
+  // Expanded at the field's span as one template; the call's parentheses and
+  // `?` belong to the call site (the name inside keeps its own span).
+  TokenList out = k_missing.expand({{"name", std::move(name)}}, platform::span_of(field.syntax));
+  out.nodes()[out.size() - 2].set_span(SourceSpan::call_site());
+  out.nodes()[out.size() - 1].set_span(SourceSpan::call_site());
   return fragment::Fragment::Expr(std::move(out));
 }
 
