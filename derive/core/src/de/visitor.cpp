@@ -36,20 +36,6 @@ TokenList visitor_decl(const Parameters& params, std::string_view name) {
                         {"delife", delife(params)}});
 }
 
-TokenList visitor_impl(const Parameters& params, std::string_view name,
-                       std::vector<TokenList> methods) {
-  static const TokenTemplate k_impl{k_impl_text};
-  const SplitGenerics& split = split_with_de_lifetime(params);
-  return k_impl.expand({{"de_impl_generics", split.de_impl_generics},
-                        {"delife", delife(params)},
-                        {"name", platform::make_ident(name)},
-                        {"de_ty_generics", split.de_ty_generics},
-                        {"where_clause", split.where_clause},
-                        {"this_type", params.printed.this_type},
-                        {"ty_generics", split.ty_generics},
-                        {"methods", std::move(methods)}});
-}
-
 // One template for both, so that neither is moved again into the other.
 TokenList visitor_skeleton(const Parameters& params, std::string_view name,
                            std::vector<TokenList> methods) {
