@@ -124,12 +124,15 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       "«( let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None; )*» "
       "«collect» «key_loop» «default» "
       "«( let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
-      "_korvo::__private::None => «missing» }; )*» "
+      "_korvo::__private::None => «missing» «comma» }; )*» "
       "«( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
 
   std::vector<TokenList> names;
   std::vector<TokenList> types;
   std::vector<TokenList> missing;
+  // A match arm's comma after an expression, separate so that the expression
+  // is not regrown to take it.
+  std::vector<TokenList> commas;
   std::vector<TokenList> arms;
   std::vector<TokenList> flattened;
   std::vector<TokenList> members;
@@ -137,6 +140,7 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   names.reserve(fields.size());
   types.reserve(fields.size());
   missing.reserve(fields.size());
+  commas.reserve(fields.size());
   arms.reserve(fields.size() + 1);
   members.reserve(fields.size());
   inits.reserve(fields.size());
@@ -148,7 +152,10 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       TokenList ty = platform::to_tokens(field.ty);
       types.push_back(ty);
       arms.push_back(key_arm(params, field, name, std::move(ty)));
-      missing.push_back(fragment::Match(expr_is_missing(field, attrs)));
+      fragment::Fragment value = expr_is_missing(field, attrs);
+      commas.push_back(value.is_block() ? TokenList{}
+                                        : platform::to_tokens(platform::make_punct(',')));
+      missing.push_back(fragment::Expr(std::move(value)));
       names.push_back(name);
       inits.push_back(std::move(name));
     } else if (is_flattened(field)) {
@@ -170,6 +177,7 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
        {"missing", std::move(missing)},
+       {"comma", std::move(commas)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
