@@ -1,5 +1,9 @@
 #include "src/ser/fields.hpp"
 
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/printer.hpp"
@@ -13,10 +17,55 @@ using platform::SourceSpan;
 using platform::TokenList;
 using platform::TokenTemplate;
 
+namespace {
+
+std::string_view serialize_field_text(StructTrait kind) {
+  switch (kind) {
+    case StructTrait::SerializeMap:
+      return "_korvo::ser::SerializeMap::serialize_entry";
+    case StructTrait::SerializeStruct:
+      return "_korvo::ser::SerializeStruct::serialize_field";
+    case StructTrait::SerializeStructVariant:
+      return "_korvo::ser::SerializeStructVariant::serialize_field";
+  }
+  throw platform::InternalError("unknown struct trait");
+}
+
+// How a plainly written field's value is reached.
+enum class PlainValue : uint8_t { Binding, Borrow, BorrowPacked };
+
+// `«method»(&mut __korvo_state, «key», «value»)?;` in one template, the method
+// path's tokens at `span` as serialize_field gives them.
+TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
+                           std::initializer_list<platform::TemplateBinding> bindings) {
+  auto text = [](StructTrait k, std::string_view v) {
+    return std::string(serialize_field_text(k)) + "(&mut __korvo_state, «key», " + std::string(v) +
+           ")?;";
+  };
+  auto row = [&](StructTrait k) {
+    return std::array<TokenTemplate, 3>{TokenTemplate(text(k, "«member»")),
+                                        TokenTemplate(text(k, "&«self».«member»")),
+                                        TokenTemplate(text(k, "&{«self».«member»}"))};
+  };
+  static const std::array<TokenTemplate, 3> k_rows[] = {row(StructTrait::SerializeMap),
+                                                        row(StructTrait::SerializeStruct),
+                                                        row(StructTrait::SerializeStructVariant)};
+  TokenList out = k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)].expand(bindings);
+  if (!(span == SourceSpan::call_site())) {
+    for (platform::TokenNode& node : out.nodes()) {
+      if (node.is_group()) break;
+      node.set_span(span);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 TokenList serialize_field(StructTrait kind, SourceSpan span) {
-  static const TokenTemplate k_map{"_korvo::ser::SerializeMap::serialize_entry"};
-  static const TokenTemplate k_struct{"_korvo::ser::SerializeStruct::serialize_field"};
-  static const TokenTemplate k_variant{"_korvo::ser::SerializeStructVariant::serialize_field"};
+  static const TokenTemplate k_map{serialize_field_text(StructTrait::SerializeMap)};
+  static const TokenTemplate k_struct{serialize_field_text(StructTrait::SerializeStruct)};
+  static const TokenTemplate k_variant{serialize_field_text(StructTrait::SerializeStructVariant)};
   switch (kind) {
     case StructTrait::SerializeMap:
       return k_map.expand({}, span);
@@ -114,26 +163,27 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
       "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
   static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
 
-  // The common field, borrowed as is and written once, in one template.
-  static const TokenTemplate k_field_borrow{
-      "«func»(&mut __korvo_state, «key», &«self».«member»)?;"};
-  static const TokenTemplate k_field_borrow_packed{
-      "«func»(&mut __korvo_state, «key», &{«self».«member»})?;"};
-
   std::vector<TokenList> out;
   out.reserve(fields.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
-    if (!is_enum && !params.is_remote && !field.attrs.flatten() &&
-        field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
-        field.attrs.getter() == nullptr) {
-      const TokenTemplate& borrow = params.is_packed ? k_field_borrow_packed : k_field_borrow;
-      out.push_back(
-          borrow.expand({{"func", serialize_field(kind, field_span)},
-                         {"key", platform::to_tokens(field.attrs.name().serialize_name())},
-                         {"self", params.self_ident},
-                         {"member", platform::to_tokens(field.member)}}));
+    // The common field, its binding or borrow written once, in one template.
+    if (!field.attrs.flatten() && field.attrs.skip_serializing_if() == nullptr &&
+        field.attrs.serialize_with() == nullptr &&
+        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+      TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
+      if (is_enum) {
+        out.push_back(plain_field_stmt(
+            kind, PlainValue::Binding, field_span,
+            {{"key", std::move(key)}, {"member", platform::to_tokens(field.member)}}));
+      } else {
+        out.push_back(plain_field_stmt(
+            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, field_span,
+            {{"key", std::move(key)},
+             {"self", params.self_ident},
+             {"member", platform::to_tokens(field.member)}}));
+      }
       continue;
     }
     TokenList expr =
