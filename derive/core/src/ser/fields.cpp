@@ -214,22 +214,41 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
 }
 
 TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg) {
-  static const TokenTemplate k_len{"«init» «( + «term» )*»"};
-  static const TokenTemplate k_one{"1"};
+  // `«init» + «term» + …`, built by hand: most terms are the one token `1`,
+  // which a repetition would take as a list each.
+  static const TokenTemplate k_plus_one{"+ 1"};
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
-  const TokenList one = k_one.expand({});
-  std::vector<TokenList> terms;
-  terms.reserve(fields.size());
+  const TokenList plus_one = k_plus_one.expand({});
+  const platform::TokenNode& plus = plus_one[0];
+  const platform::TokenNode& one = plus_one[1];
+  std::vector<TokenList> conditional;
+  size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto* pred = field.attrs.skip_serializing_if();
-    terms.push_back(pred == nullptr
-                        ? one
-                        : k_conditional.expand({{"pred", platform::to_tokens(*pred)},
-                                                {"arg", arg(field, static_cast<uint32_t>(i))}}));
+    if (pred == nullptr) {
+      total += 2;
+      continue;
+    }
+    conditional.push_back(k_conditional.expand(
+        {{"pred", platform::to_tokens(*pred)}, {"arg", arg(field, static_cast<uint32_t>(i))}}));
+    total += 1 + conditional.back().size();
   }
-  return k_len.expand({{"init", std::move(init)}, {"term", std::move(terms)}});
+  TokenList out;
+  out.reserve(total);
+  for (platform::TokenNode& node : init.nodes()) out.push_back(std::move(node));
+  size_t next = 0;
+  for (const Field& field : fields) {
+    if (field.attrs.skip_serializing()) continue;
+    out.push_back(plus);
+    if (field.attrs.skip_serializing_if() == nullptr) {
+      out.push_back(one);
+      continue;
+    }
+    for (platform::TokenNode& node : conditional[next++].nodes()) out.push_back(std::move(node));
+  }
+  return out;
 }
 
 Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
