@@ -114,7 +114,6 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       "&__key))); } else { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
-  static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
   // Per-field statements are repetitions of the method's template, built in
   // place: a slot and a take per field read by key.
   static const TokenTemplate k_method{
@@ -135,19 +134,16 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   std::vector<TokenList> commas;
   std::vector<TokenList> arms;
   std::vector<TokenList> flattened;
-  std::vector<TokenList> members;
   std::vector<TokenList> inits;
   names.reserve(fields.size());
   types.reserve(fields.size());
   missing.reserve(fields.size());
   commas.reserve(fields.size());
   arms.reserve(fields.size() + 1);
-  members.reserve(fields.size());
   inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     TokenList name = platform::to_tokens(field_i(i));
-    members.push_back(platform::to_tokens(field.member));
     if (is_identified(field)) {
       TokenList ty = platform::to_tokens(field.ty);
       types.push_back(ty);
@@ -167,8 +163,7 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   }
   arms.push_back(other_arm(attrs, has_flatten));
 
-  TokenList value = k_value.expand(
-      {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});
+  TokenList value = struct_parts::struct_value(struct_path, fields, std::move(inits), true);
   return k_method.expand(
       {{"delife", delife(params)},
        {"name", std::move(names)},

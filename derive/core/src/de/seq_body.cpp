@@ -80,8 +80,6 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
                                  const internals::attr::Container& attrs,
                                  std::string_view expecting, bool reads_any) {
   static const TokenTemplate k_skipped{"let «var» = «missing»;"};
-  static const TokenTemplate k_struct{"«type_path» { «( «member»: «var» ),*» }"};
-  static const TokenTemplate k_tuple{"«type_path»(«( «var» ),*»)"};
   static const TokenTemplate k_method{method_text("«( «stmts» )*»")};
   // When every field is read plainly, their statements are a repetition of
   // the method's template, built in place.
@@ -100,14 +98,12 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
   std::vector<TokenList> read_vars;
   std::vector<TokenList> heads;
   std::vector<TokenList> missing;
-  std::vector<TokenList> members;
   std::vector<TokenList> vars;
   (all_plain ? read_vars : stmts).reserve(fields.size());
   if (all_plain) {
     heads.reserve(fields.size());
     missing.reserve(fields.size());
   }
-  members.reserve(fields.size());
   vars.reserve(fields.size());
   uint64_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -126,15 +122,10 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
           read_stmt(params, field, var, expr_is_missing_seq(index, field, attrs, text)));
       ++index;
     }
-    members.push_back(platform::to_tokens(field.member));
     vars.push_back(std::move(var));
   }
 
-  TokenList result = is_struct
-                         ? k_struct.expand({{"type_path", type_path},
-                                            {"member", std::move(members)},
-                                            {"var", std::move(vars)}})
-                         : k_tuple.expand({{"type_path", type_path}, {"var", std::move(vars)}});
+  TokenList result = struct_parts::struct_value(type_path, fields, std::move(vars), is_struct);
   TokenList seq_param =
       reads_any ? k_mut_seq.expand({}) : platform::to_tokens(platform::make_ident("_"));
   if (all_plain) {

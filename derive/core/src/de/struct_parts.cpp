@@ -1,6 +1,7 @@
 #include "src/de/struct_parts.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "platform/template.hpp"
 
@@ -39,6 +40,31 @@ TokenList let_default(const internals::attr::Container& attrs) {
   }
   if (def.is_default()) return k_plain.expand({});
   return {};
+}
+
+TokenList struct_value(const TokenList& path, std::span<const internals::ast::Field> fields,
+                       std::vector<TokenList> values, bool braced) {
+  // Built by hand rather than by a repetition: each member would be a list
+  // of its own.
+  size_t inside_size = values.empty() ? 0 : values.size() - 1;
+  for (const TokenList& value : values) inside_size += value.size() + (braced ? 2 : 0);
+  TokenList inside;
+  inside.reserve(inside_size);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) inside.push_back(platform::make_punct(','));
+    if (braced) {
+      platform::print(inside, fields[i].member);
+      inside.push_back(platform::make_punct(':'));
+    }
+    for (platform::TokenNode& node : values[i].nodes()) inside.push_back(std::move(node));
+  }
+  TokenList out;
+  out.reserve(path.size() + 1);
+  out.append(path);
+  out.push_back(platform::make_group(
+      braced ? platform::GroupDelimiter::Brace : platform::GroupDelimiter::Parenthesis,
+      std::move(inside)));
+  return out;
 }
 
 TokenList into_this_type(const Parameters& params, TokenList value) {
