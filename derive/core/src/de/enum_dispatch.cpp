@@ -66,14 +66,12 @@ Fragment deserialize_homogeneous_enum(const Parameters& params, Variants variant
 
 VariantEnum prepare_enum_variant_enum(Variants variants) {
   static const TokenTemplate k_variants{
-      "#[doc(hidden)] const VARIANTS: &'static [&'static str] = &[«( «names» ),*»];"};
+      "#[doc(hidden)] const VARIANTS: &'static [&'static str] = &[«names»];"};
   static const TokenTemplate k_other{"_korvo::__private::Ok(__Field::«field»)"};
 
   std::optional<TokenList> fallthrough;
   std::vector<FieldWithAliases> identified;
-  std::vector<TokenList> names;
   identified.reserve(variants.size());
-  names.reserve(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     const Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
@@ -81,9 +79,8 @@ VariantEnum prepare_enum_variant_enum(Variants variants) {
       fallthrough = k_other.expand({{"field", field_i(i)}});
     }
     identified.push_back(FieldWithAliases{field_i(i), &variant.attrs.aliases()});
-    for (const auto& name : variant.attrs.aliases()) names.push_back(platform::to_tokens(name));
   }
-  VariantEnum out{k_variants.expand({{"names", std::move(names)}}), Fragment::Block({})};
+  VariantEnum out{k_variants.expand({{"names", all_names(identified)}}), Fragment::Block({})};
   out.variant_identifier = deserialize_generated_identifier(identified, false, true, std::nullopt,
                                                             std::move(fallthrough));
   return out;

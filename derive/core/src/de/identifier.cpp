@@ -16,25 +16,28 @@ using platform::TokenTemplate;
 
 namespace {
 
-// Every accepted name of every entry, `"a", "b"`.
-std::vector<TokenList> all_names(const std::vector<FieldWithAliases>& fields) {
-  std::vector<TokenList> names;
-  for (const FieldWithAliases& field : fields) {
-    for (const internals::name::Name& name : *field.aliases) {
-      names.push_back(platform::to_tokens(name));
-    }
-  }
-  return names;
-}
-
 TokenList names_const(const std::vector<FieldWithAliases>& fields, bool is_variant) {
   static const TokenTemplate k_const{
-      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«( «names» ),*»];"};
+      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«names»];"};
   return k_const.expand({{"name", platform::make_ident(is_variant ? "VARIANTS" : "FIELDS")},
                          {"names", all_names(fields)}});
 }
 
 }  // namespace
+
+TokenList all_names(const std::vector<FieldWithAliases>& fields) {
+  size_t count = 0;
+  for (const FieldWithAliases& field : fields) count += field.aliases->size();
+  TokenList out;
+  out.reserve(count == 0 ? 0 : 2 * count - 1);
+  for (const FieldWithAliases& field : fields) {
+    for (const internals::name::Name& name : *field.aliases) {
+      if (!out.empty()) out.push_back(platform::make_punct(','));
+      name.to_tokens(out);
+    }
+  }
+  return out;
+}
 
 fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithAliases>& fields,
                                                     bool has_flatten, bool is_variant,
@@ -42,7 +45,7 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
                                                     std::optional<TokenList> fallthrough) {
   static const TokenTemplate k_items{
       "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field «lifetime» { "
-      "«( «variant», )*» «extra» } "
+      "«variants» «extra» } "
       "#[doc(hidden)] struct __FieldVisitor; "
       "#[automatically_derived] impl<'de> _korvo::de::Visitor<'de> for __FieldVisitor { "
       "type Value = __Field «lifetime»; «( «methods» )*» } "
@@ -53,16 +56,20 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
   static const TokenTemplate k_lifetime{"<'de>"};
 
   const bool collect = has_flatten && !is_variant;
-  std::vector<TokenList> variants;
-  variants.reserve(fields.size());
-  for (const FieldWithAliases& field : fields) variants.push_back(platform::to_tokens(field.ident));
+  // `__field0, __field1, `, built by hand rather than as a list per field.
+  TokenList variants;
+  variants.reserve(2 * fields.size());
+  for (const FieldWithAliases& field : fields) {
+    variants.push_back(field.ident);
+    variants.push_back(platform::make_punct(','));
+  }
   std::vector<TokenList> methods =
       deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,
                              is_variant, std::move(fallthrough), std::nullopt, collect, nullptr);
   TokenList lifetime = collect ? k_lifetime.expand({}) : TokenList{};
   return fragment::Fragment::Block(
       k_items.expand({{"lifetime", std::move(lifetime)},
-                      {"variant", std::move(variants)},
+                      {"variants", std::move(variants)},
                       {"extra", ignore_variant ? std::move(*ignore_variant) : TokenList{}},
                       {"methods", std::move(methods)}}));
 }

@@ -22,6 +22,9 @@ struct FieldWithAliases {
   const std::set<internals::name::Name>* aliases;
 };
 
+// Every accepted name of every entry, `"a", "b"`, printed into one list.
+platform::TokenList all_names(const std::vector<FieldWithAliases>& fields);
+
 // `enum __Field { … }`, its visitor and its `Deserialize` impl.
 fragment::Fragment deserialize_generated_identifier(
     const std::vector<FieldWithAliases>& fields, bool has_flatten, bool is_variant,

@@ -40,13 +40,8 @@ std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
 
 TokenList fields_const(const std::vector<FieldWithAliases>& fields) {
   static const TokenTemplate k_const{
-      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«( «name» ),*»];"};
-  std::vector<TokenList> names;
-  names.reserve(fields.size());
-  for (const auto& field : fields) {
-    for (const auto& name : *field.aliases) names.push_back(platform::to_tokens(name));
-  }
-  return k_const.expand({{"name", std::move(names)}});
+      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«names»];"};
+  return k_const.expand({{"names", all_names(fields)}});
 }
 
 // Lets a variant access drive the visitor as a map.
