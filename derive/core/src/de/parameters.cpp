@@ -106,17 +106,16 @@ GenericsSyntax build_generics(const internals::ast::Container& cont,
       k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("de"))}}));
   static const platform::PathSyntax k_deserialize_static = parse_bound_path(
       k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("static"))}}));
-  const platform::PathSyntax& default_path = k_default_path;
   if (cont.attrs.default_().is_default()) {
     generics = cont.attrs.remote() != nullptr
-                   ? with_remote_self_bound(cont, std::move(generics), default_path)
-                   : bound::with_self_bound(cont, std::move(generics), default_path);
+                   ? with_remote_self_bound(cont, std::move(generics), k_default_path)
+                   : bound::with_self_bound(cont, std::move(generics), k_default_path);
   }
   const platform::PathSyntax& deserialize_path =
       borrowed.is_static() ? k_deserialize_static : k_deserialize_de;
   generics =
       bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_path);
-  return bound::with_bound(cont, std::move(generics), requires_default, default_path);
+  return bound::with_bound(cont, std::move(generics), requires_default, k_default_path);
 }
 
 bool needs_deserialize_bound(const internals::attr::Field& field,

@@ -67,7 +67,8 @@ struct Parameters {
   bool is_packed = false;
 
   // What the generators print of the fields above, printed once by new_:
-  // every visitor, wrapper and impl of a derive prints the same tokens.
+  // every visitor, wrapper and impl of a derive prints the same tokens. The
+  // fields above are not changed after new_, so these stay in step.
   struct Printed {
     platform::TokenList this_type;
     platform::TokenList this_value;
