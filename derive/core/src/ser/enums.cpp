@@ -1,5 +1,8 @@
 #include "src/ser/enums.hpp"
 
+#include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/internal_error.hpp"
@@ -48,27 +51,38 @@ TokenList variant_wrapper(const Parameters& params, const Variant& variant) {
 }
 
 // `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference.
-TokenList variant_case(const Parameters& params, const Variant& variant) {
-  static const TokenTemplate k_unit{"«this_value»::«variant_ident»"};
-  static const TokenTemplate k_tuple{"«this_value»::«variant_ident»(«( ref «binding» ),*»)"};
-  static const TokenTemplate k_struct{"«this_value»::«variant_ident» { «( ref «binding» ),*» }"};
+// reference, then `=> «body»` and, after an expression, the arm's comma: one
+// template per arm, so that neither the pattern nor the body is moved again.
+TokenList variant_arm(const Parameters& params, const Variant& variant, Fragment body) {
+  auto arms = [](std::string_view pattern) {
+    std::string arm = "«this_value»::«variant_ident»";
+    arm += pattern;
+    arm += " => «body»";
+    return std::array<TokenTemplate, 2>{TokenTemplate(arm), TokenTemplate(arm + ",")};
+  };
+  static const std::array<TokenTemplate, 2> k_unit = arms("");
+  static const std::array<TokenTemplate, 2> k_tuple = arms("(«( ref «binding» ),*»)");
+  static const std::array<TokenTemplate, 2> k_struct = arms(" { «( ref «binding» ),*» }");
+  const size_t form = body.is_block() ? 0 : 1;
   TokenList this_value = platform::to_tokens(params.this_value);
   switch (variant.style) {
     case Style::Unit:
-      return k_unit.expand(
-          {{"this_value", std::move(this_value)}, {"variant_ident", variant.ident}});
+      return k_unit[form].expand({{"this_value", std::move(this_value)},
+                                  {"variant_ident", variant.ident},
+                                  {"body", fragment::Expr(std::move(body))}});
     case Style::Newtype:
     case Style::Tuple:
-      return k_tuple.expand({{"this_value", std::move(this_value)},
-                             {"variant_ident", variant.ident},
-                             {"binding", variant_bindings(variant)}});
+      return k_tuple[form].expand({{"this_value", std::move(this_value)},
+                                   {"variant_ident", variant.ident},
+                                   {"binding", variant_bindings(variant)},
+                                   {"body", fragment::Expr(std::move(body))}});
     case Style::Struct:
       break;
   }
-  return k_struct.expand({{"this_value", std::move(this_value)},
-                          {"variant_ident", variant.ident},
-                          {"binding", variant_bindings(variant)}});
+  return k_struct[form].expand({{"this_value", std::move(this_value)},
+                                {"variant_ident", variant.ident},
+                                {"binding", variant_bindings(variant)},
+                                {"body", fragment::Expr(std::move(body))}});
 }
 
 TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
@@ -127,10 +141,6 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
 
 TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
                             const internals::attr::Container& attrs) {
-  // The comma after an expression is the template's, so that the body is not
-  // regrown to take it.
-  static const TokenTemplate k_arm_expr{"«case» => «body»,"};
-  static const TokenTemplate k_arm_block{"«case» => «body»"};
   if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
 
   const auto& tag = attrs.tag();
@@ -145,9 +155,7 @@ TokenList serialize_variant(const Parameters& params, const Variant& variant, ui
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
-  return arm.expand(
-      {{"case", variant_case(params, variant)}, {"body", fragment::Expr(std::move(body))}});
+  return variant_arm(params, variant, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
