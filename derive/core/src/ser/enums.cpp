@@ -168,8 +168,8 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
       "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
       "«variant_name»,)"};
   static const TokenTemplate k_newtype{
-      "«func»(__serializer, «type_name», «index», «variant_name», «field_expr»,)"};
-  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_variant"};
+      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
+      "«variant_name», «field_expr»,)"};
 
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
@@ -184,13 +184,14 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
       return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
                                            {"index", variant_index_literal(index)},
                                            {"variant_name", platform::to_tokens(variant_name)}}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"type_name", platform::to_tokens(type_name)},
-                            {"index", variant_index_literal(index)},
-                            {"variant_name", platform::to_tokens(variant_name)},
-                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_newtype.expand({{"type_name", platform::to_tokens(type_name)},
+                                         {"index", variant_index_literal(index)},
+                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"field_expr", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Tuple:
       return serialize_tuple_variant(
           TupleVariantKind::ExternallyTagged(type_name, index, variant_name), params,
@@ -206,16 +207,15 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
                                              const internals::attr::Container& attrs,
                                              const std::string& tag) {
   static const TokenTemplate k_tagged_newtype{
-      "«func»(__serializer, «enum_ident», «variant_text», «tag», «variant_name», «value»,)"};
-  static const TokenTemplate k_func{"_korvo::__private::ser::serialize_tagged_newtype"};
+      "_korvo::__private::ser::serialize_tagged_newtype(__serializer, «enum_ident», "
+      "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
   TokenList enum_ident = string_at_call_site(params.type_name());
   TokenList variant_text = string_at_call_site(variant.ident.text);
   if (variant.attrs.serialize_with() != nullptr) {
     return Fragment::Expr(
-        k_tagged_newtype.expand({{"func", k_func.expand({})},
-                                 {"enum_ident", std::move(enum_ident)},
+        k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
                                  {"variant_text", std::move(variant_text)},
                                  {"tag", string_at_call_site(tag)},
                                  {"variant_name", platform::to_tokens(variant_name)},
@@ -224,14 +224,15 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Block(tagged_struct(attrs, tag, platform::to_tokens(variant_name), 1, {}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_tagged_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                                   {"enum_ident", std::move(enum_ident)},
-                                   {"variant_text", std::move(variant_text)},
-                                   {"tag", string_at_call_site(tag)},
-                                   {"variant_name", platform::to_tokens(variant_name)},
-                                   {"value", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
+                                                {"variant_text", std::move(variant_text)},
+                                                {"tag", string_at_call_site(tag)},
+                                                {"variant_name", platform::to_tokens(variant_name)},
+                                                {"value", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Struct:
       return serialize_struct_variant(StructVariantKind::InternallyTagged(tag, variant_name),
                                       params, variant.fields, type_name_of(attrs));
@@ -249,8 +250,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   static const TokenTemplate k_variant_value{
       "&_korvo::__private::ser::AdjacentlyTaggedEnumVariant { enum_name: «type_name», "
       "variant_index: «index», variant_name: «variant_name», }"};
-  static const TokenTemplate k_content{"«func»(&mut __struct, «content», «value»)?;"};
-  static const TokenTemplate k_func{"_korvo::ser::SerializeStruct::serialize_field"};
+  static const TokenTemplate k_content{
+      "_korvo::ser::SerializeStruct::serialize_field(&mut __struct, «content», «value»)?;"};
   static const TokenTemplate k_serialize_wrapper{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_wrapper_body{
@@ -271,10 +272,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       return Fragment::Block(tagged_struct(attrs, tag, variant_value(), 1, {}));
     }
     if (style == Style::Newtype) {
-      TokenList content_stmt =
-          k_content.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"content", string_at_call_site(content)},
-                            {"value", newtype_field_expr(params, variant)}});
+      TokenList content_stmt = k_content.expand({{"content", string_at_call_site(content)},
+                                                 {"value", newtype_field_expr(params, variant)}});
+      respan_call_path(content_stmt, newtype_field_span(variant));
       return Fragment::Block(
           tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
     }
@@ -298,9 +298,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   const WrapperSpec spec{"__AdjacentlyTagged", "data", "__serializer", false, !bindings.empty()};
   Wrapper wrapper =
       wrapper_template(params, spec, field_types(variant.fields), bindings, std::move(body));
-  TokenList content_stmt = k_content.expand({{"func", k_func.expand({})},
-                                             {"content", string_at_call_site(content)},
-                                             {"value", std::move(wrapper.instance)}});
+  TokenList content_stmt = k_content.expand(
+      {{"content", string_at_call_site(content)}, {"value", std::move(wrapper.instance)}});
   return Fragment::Block(k_with_declarations.expand(
       {{"declarations", std::move(wrapper.declarations)},
        {"body", tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt))}}));
@@ -311,8 +310,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
   static const TokenTemplate k_with{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_unit{"_korvo::Serializer::serialize_unit(__serializer)"};
-  static const TokenTemplate k_newtype{"«func»(«field_expr», __serializer)"};
-  static const TokenTemplate k_func{"_korvo::Serialize::serialize"};
+  static const TokenTemplate k_newtype{"_korvo::Serialize::serialize(«field_expr», __serializer)"};
 
   if (variant.attrs.serialize_with() != nullptr) {
     return Fragment::Expr(k_with.expand({{"variant_wrapper", variant_wrapper(params, variant)}}));
@@ -320,10 +318,11 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Expr(k_unit.expand({}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_newtype.expand({{"field_expr", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Tuple:
       return serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
     case Style::Struct:

@@ -51,12 +51,7 @@ TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
                                                         row(StructTrait::SerializeStruct),
                                                         row(StructTrait::SerializeStructVariant)};
   TokenList out = k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)].expand(bindings);
-  if (!(span == SourceSpan::call_site())) {
-    for (platform::TokenNode& node : out.nodes()) {
-      if (node.is_group()) break;
-      node.set_span(span);
-    }
-  }
+  respan_call_path(out, span);
   return out;
 }
 

@@ -72,8 +72,8 @@ Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
 
 Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
                                   const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"«func»(__serializer, «type_name», «expr»)"};
-  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_struct"};
+  static const TokenTemplate k_body{
+      "_korvo::Serializer::serialize_newtype_struct(__serializer, «type_name», «expr»)"};
 
   // A skipped only field must not be written: announce an empty tuple
   // struct, which the newtype visitor's sequence form reads back.
@@ -83,9 +83,10 @@ Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
   if (const auto* with = field.attrs.serialize_with()) {
     expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
   }
-  return Fragment::Expr(k_body.expand({{"func", k_func.expand({}, span_of(field.syntax))},
-                                       {"type_name", type_name_tokens(attrs)},
-                                       {"expr", std::move(expr)}}));
+  TokenList call =
+      k_body.expand({{"type_name", type_name_tokens(attrs)}, {"expr", std::move(expr)}});
+  respan_call_path(call, span_of(field.syntax));
+  return Fragment::Expr(std::move(call));
 }
 
 Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
