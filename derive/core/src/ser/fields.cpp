@@ -31,28 +31,57 @@ std::string_view serialize_field_text(StructTrait kind) {
   throw platform::InternalError("unknown struct trait");
 }
 
+std::string_view serialize_element_text(TupleTrait kind) {
+  switch (kind) {
+    case TupleTrait::SerializeTuple:
+      return "_korvo::ser::SerializeTuple::serialize_element";
+    case TupleTrait::SerializeTupleStruct:
+      return "_korvo::ser::SerializeTupleStruct::serialize_field";
+    case TupleTrait::SerializeTupleVariant:
+      return "_korvo::ser::SerializeTupleVariant::serialize_field";
+  }
+  throw platform::InternalError("unknown tuple trait");
+}
+
 // How a plainly written field's value is reached.
 enum class PlainValue : uint8_t { Binding, Borrow, BorrowPacked };
 
-// `«method»(&mut __korvo_state, «key», «value»)?;` in one template, the method
-// path's tokens at `span` as serialize_field gives them.
-TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
-                           std::initializer_list<platform::TemplateBinding> bindings) {
-  auto text = [](StructTrait k, std::string_view v) {
-    return std::string(serialize_field_text(k)) + "(&mut __korvo_state, «key», " + std::string(v) +
+// `«method»(&mut __korvo_state, «args»«value»)?;` for each PlainValue: a
+// field's whole statement in one template.
+std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_view args) {
+  auto text = [&](std::string_view value) {
+    return std::string(method) + "(&mut __korvo_state, " + std::string(args) + std::string(value) +
            ")?;";
   };
-  auto row = [&](StructTrait k) {
-    return std::array<TokenTemplate, 3>{TokenTemplate(text(k, "«member»")),
-                                        TokenTemplate(text(k, "&«self».«member»")),
-                                        TokenTemplate(text(k, "&{«self».«member»}"))};
-  };
-  static const std::array<TokenTemplate, 3> k_rows[] = {row(StructTrait::SerializeMap),
-                                                        row(StructTrait::SerializeStruct),
-                                                        row(StructTrait::SerializeStructVariant)};
-  TokenList out = k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)].expand(bindings);
+  return {TokenTemplate(text("«member»")), TokenTemplate(text("&«self».«member»")),
+          TokenTemplate(text("&{«self».«member»}"))};
+}
+
+// The method path's tokens go to `span`, as serialize_field and
+// serialize_element give them.
+TokenList plain_stmt(const TokenTemplate& tmpl, SourceSpan span,
+                     std::initializer_list<platform::TemplateBinding> bindings) {
+  TokenList out = tmpl.expand(bindings);
   respan_call_path(out, span);
   return out;
+}
+
+TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
+                           std::initializer_list<platform::TemplateBinding> bindings) {
+  static const std::array<TokenTemplate, 3> k_rows[] = {
+      plain_stmts(serialize_field_text(StructTrait::SerializeMap), "«key», "),
+      plain_stmts(serialize_field_text(StructTrait::SerializeStruct), "«key», "),
+      plain_stmts(serialize_field_text(StructTrait::SerializeStructVariant), "«key», ")};
+  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
+}
+
+TokenList plain_element_stmt(TupleTrait kind, PlainValue value, SourceSpan span,
+                             std::initializer_list<platform::TemplateBinding> bindings) {
+  static const std::array<TokenTemplate, 3> k_rows[] = {
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTuple), ""),
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleStruct), ""),
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleVariant), "")};
+  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
 }
 
 }  // namespace
@@ -87,9 +116,9 @@ std::optional<TokenList> skip_field(StructTrait kind, SourceSpan span) {
 }
 
 TokenList serialize_element(TupleTrait kind, SourceSpan span) {
-  static const TokenTemplate k_tuple{"_korvo::ser::SerializeTuple::serialize_element"};
-  static const TokenTemplate k_struct{"_korvo::ser::SerializeTupleStruct::serialize_field"};
-  static const TokenTemplate k_variant{"_korvo::ser::SerializeTupleVariant::serialize_field"};
+  static const TokenTemplate k_tuple{serialize_element_text(TupleTrait::SerializeTuple)};
+  static const TokenTemplate k_struct{serialize_element_text(TupleTrait::SerializeTupleStruct)};
+  static const TokenTemplate k_variant{serialize_element_text(TupleTrait::SerializeTupleVariant)};
   switch (kind) {
     case TupleTrait::SerializeTuple:
       return k_tuple.expand({}, span);
@@ -135,6 +164,22 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
+    // The common element, its binding or borrow written once, in one template.
+    if (field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
+        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+      const SourceSpan span = span_of(field.syntax);
+      if (is_enum) {
+        out.push_back(plain_element_stmt(
+            kind, PlainValue::Binding, span,
+            {{"member", platform::to_tokens(platform::format_ident("__field{}", i))}}));
+      } else {
+        out.push_back(plain_element_stmt(
+            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
+            {{"self", params.self_ident},
+             {"member", platform::to_tokens(position_member(position))}}));
+      }
+      continue;
+    }
     TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
                              : get_member(params, field, position_member(position));
     std::optional<TokenList> skip = skip_condition(field, expr);
