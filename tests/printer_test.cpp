@@ -121,5 +121,31 @@ TEST(PrinterBuilt, PathHelpers) {
   EXPECT_EQ(first_error(error_spanned(made, "m")), (Located{"m", 5, 5}));
 }
 
+// span_of finds fields' and types' first spans without printing them; it
+// must agree with the printed tokens.
+TEST(PrinterSpans, FieldAndTypeSpansAreThoseOfTheirFirstPrintedToken) {
+  auto first_printed = [](const auto& node) {
+    TokenList tokens = to_tokens(node);
+    return tokens.empty() ? 0u : tokens.front().span.index;
+  };
+  for (const char* item : {
+           "struct S { a: u8, pub b: ::std::string::String, #[korvo(skip)] c: &'a T, }",
+           "struct S(pub(crate) u8, <T as Tr>::A, ::x::Y, &mut T, [u8; 4], (A, B), fn(), dyn Tr);",
+           "struct S(#[korvo(with = \"m\")] Vec<T>, _, !, Option<Box<T>>);",
+       }) {
+    SCOPED_TRACE(item);
+    auto parsed = parse_item(lex_distinct(item));
+    ASSERT_TRUE(parsed.ok());
+    for (const FieldSyntax& field : parsed->body.fields.fields) {
+      SCOPED_TRACE(to_string(to_tokens(field)));
+      EXPECT_NE(span_of(field).index, 0u);
+      EXPECT_EQ(span_of(field).index, first_printed(field));
+      EXPECT_EQ(span_of(field.ty).index, first_printed(field.ty));
+    }
+  }
+  // A built node that prints nothing points at the call site.
+  EXPECT_EQ(span_of(FieldSyntax{}), SourceSpan::call_site());
+}
+
 }  // namespace
 }  // namespace korvo::platform

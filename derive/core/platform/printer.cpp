@@ -401,4 +401,85 @@ void print(TokenList& out, const MemberSyntax& node) {
   }
 }
 
+namespace {
+
+// How many tokens a node prints at its own level, exact for the common
+// shapes and a guess for the rest; only the capacity depends on it.
+size_t count_tokens(const TypeSyntax& node);
+
+size_t count_tokens(const std::optional<Punct>& punct) {
+  return punct ? punct->tokens.size() : 0;
+}
+
+size_t count_tokens(const GenericArgumentSyntax& arg) {
+  if (std::holds_alternative<LifetimeSyntax>(arg.arg)) return 2;
+  if (const auto* ty = std::get_if<Box<TypeSyntax>>(&arg.arg)) return count_tokens(**ty);
+  return 1;
+}
+
+size_t count_tokens(const PathSyntax& path) {
+  size_t n = count_tokens(path.leading_colon);
+  for (const auto& pair : path.segments.pairs()) {
+    n += 1 + count_tokens(pair.punct);
+    if (const auto* angle = pair.value.arguments.angle()) {
+      n += count_tokens(angle->colon2) + 2;
+      for (const auto& arg : angle->args.pairs()) {
+        n += count_tokens(arg.value) + count_tokens(arg.punct);
+      }
+    } else if (const auto* paren = pair.value.arguments.paren()) {
+      n += 1 + count_tokens(paren->output.arrow) +
+           (paren->output.ty ? count_tokens(**paren->output.ty) : 0);
+    }
+  }
+  return n;
+}
+
+size_t count_tokens(const TypeSyntax& node) {
+  if (const auto* t = std::get_if<TypePathSyntax>(&node.type)) {
+    return count_tokens(t->path) + (t->qself ? 3 + count_tokens(*t->qself->ty) : 0);
+  }
+  if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) {
+    return 1 + (t->lifetime ? 2 : 0) + (t->mut_kw ? 1 : 0) + count_tokens(*t->elem);
+  }
+  if (const auto* t = std::get_if<TypePtrSyntax>(&node.type)) return 2 + count_tokens(*t->elem);
+  return 1;
+}
+
+}  // namespace
+
+TokenList to_tokens(const TypeSyntax& node) {
+  TokenList out;
+  out.reserve(count_tokens(node));
+  print(out, node);
+  return out;
+}
+
+TokenList to_tokens(const PathSyntax& node) {
+  TokenList out;
+  out.reserve(count_tokens(node));
+  print(out, node);
+  return out;
+}
+
+SourceSpan span_of(const TypeSyntax& node) {
+  if (const auto* t = std::get_if<TypePathSyntax>(&node.type); t != nullptr && !t->qself) {
+    const PathSyntax& path = t->path;
+    if (path.leading_colon && !path.leading_colon->tokens.empty()) {
+      return path.leading_colon->tokens.front().span;
+    }
+    return path.segments.empty() ? SourceSpan::call_site() : path.segments.first().ident.span;
+  }
+  if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) return t->and_token.span;
+  TokenList tokens = to_tokens(node);
+  return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
+}
+
+SourceSpan span_of(const FieldSyntax& node) {
+  if (!node.attrs.empty()) return node.attrs.front().pound.span;
+  if (!node.vis.tokens.empty()) return node.vis.tokens.front().span;
+  if (node.ident) return node.ident->span;
+  if (node.colon) return node.colon->span;
+  return span_of(node.ty);
+}
+
 }  // namespace korvo::platform

@@ -2,6 +2,8 @@
 // spans it carries.
 #pragma once
 
+#include <utility>
+
 #include "platform/syntax.hpp"
 #include "platform/syntax_error.hpp"
 
@@ -56,6 +58,19 @@ TokenList to_tokens(const T& node) {
   return out;
 }
 
+// Types and paths, printed per field, are counted first so that the list is
+// allocated once.
+TokenList to_tokens(const TypeSyntax& node);
+TokenList to_tokens(const PathSyntax& node);
+
+// A list of the one node, moved in: `TokenList{node}` copies the node out of
+// its initializer list.
+inline TokenList to_tokens(TokenNode&& node) {
+  TokenList out;
+  out.push_back(std::move(node));
+  return out;
+}
+
 template <class T>
 void print(TokenList& out, const Box<T>& node) {
   print(out, *node);
@@ -70,7 +85,10 @@ void print(TokenList& out, const SeparatedList<T>& list) {
 }
 
 // The span of the first token `node` prints as; the call site when it prints
-// nothing.
+// nothing. Fields and types, which the generators ask for per field, find it
+// without printing the node.
+SourceSpan span_of(const TypeSyntax& node);
+SourceSpan span_of(const FieldSyntax& node);
 template <class Node>
 SourceSpan span_of(const Node& node) {
   TokenList tokens = to_tokens(node);

@@ -166,17 +166,16 @@ GenericsSyntax without_defaults(const GenericsSyntax& generics) {
   return out;
 }
 
-GenericsSyntax with_where_predicates(const GenericsSyntax& generics,
+GenericsSyntax with_where_predicates(GenericsSyntax generics,
                                      const std::vector<WherePredicateSyntax>& predicates) {
-  GenericsSyntax out = generics;
-  append_predicates(out, predicates);
-  return out;
+  append_predicates(generics, predicates);
+  return generics;
 }
 
 GenericsSyntax with_where_predicates_from_fields(const internals::ast::Container& cont,
-                                                 const GenericsSyntax& generics,
+                                                 GenericsSyntax generics,
                                                  const FieldPredicates& from_field) {
-  GenericsSyntax out = generics;
+  GenericsSyntax out = std::move(generics);
   auto& clause = out.make_where_clause();
   for (const internals::ast::Field* field : cont.data.all_fields()) {
     if (const auto* predicates = from_field(field->attrs)) {
@@ -187,9 +186,9 @@ GenericsSyntax with_where_predicates_from_fields(const internals::ast::Container
 }
 
 GenericsSyntax with_where_predicates_from_variants(const internals::ast::Container& cont,
-                                                   const GenericsSyntax& generics,
+                                                   GenericsSyntax generics,
                                                    const VariantPredicates& from_variant) {
-  GenericsSyntax out = generics;
+  GenericsSyntax out = std::move(generics);
   const auto* data = cont.data.as_enum();
   if (data == nullptr) return out;
   auto& clause = out.make_where_clause();
@@ -201,7 +200,7 @@ GenericsSyntax with_where_predicates_from_variants(const internals::ast::Contain
   return out;
 }
 
-GenericsSyntax with_bound(const internals::ast::Container& cont, const GenericsSyntax& generics,
+GenericsSyntax with_bound(const internals::ast::Container& cont, GenericsSyntax generics,
                           const FieldFilter& filter, const PathSyntax& bound) {
   FindTyParams visitor(generics);
   if (const auto* data = cont.data.as_enum()) {
@@ -215,16 +214,14 @@ GenericsSyntax with_bound(const internals::ast::Container& cont, const GenericsS
       if (filter(field.attrs, nullptr)) visitor.visit_field(field.ty);
     }
   }
-  GenericsSyntax out = generics;
-  append_predicates(out, visitor.predicates(generics, bound));
-  return out;
+  append_predicates(generics, visitor.predicates(generics, bound));
+  return generics;
 }
 
-GenericsSyntax with_self_bound(const internals::ast::Container& cont,
-                               const GenericsSyntax& generics, const PathSyntax& bound) {
-  GenericsSyntax out = generics;
-  append_predicates(out, {type_predicate(type_of_item(cont), bound)});
-  return out;
+GenericsSyntax with_self_bound(const internals::ast::Container& cont, GenericsSyntax generics,
+                               const PathSyntax& bound) {
+  append_predicates(generics, {type_predicate(type_of_item(cont), bound)});
+  return generics;
 }
 
 GenericsSyntax with_lifetime_bound(const GenericsSyntax& generics, std::string_view lifetime) {

@@ -1,7 +1,8 @@
 // The generics of a generated impl, built from the item's own: defaults
 // removed, `bound` predicates added, bounds inferred from field types, a bound
 // on the item's own type, and a new lifetime every parameter outlives. Every
-// operation returns a changed copy.
+// operation returns a changed copy; the ones that take their generics by value
+// change them in place when they are moved in.
 #pragma once
 
 #include <string_view>
@@ -34,27 +35,27 @@ using FieldFilter =
 // without one. Lifetimes and the where clause are copied as they are.
 GenericsSyntax without_defaults(const GenericsSyntax& generics);
 
-GenericsSyntax with_where_predicates(const GenericsSyntax& generics,
+GenericsSyntax with_where_predicates(GenericsSyntax generics,
                                      const std::vector<WherePredicateSyntax>& predicates);
 
 GenericsSyntax with_where_predicates_from_fields(const internals::ast::Container& cont,
-                                                 const GenericsSyntax& generics,
+                                                 GenericsSyntax generics,
                                                  const FieldPredicates& from_field);
 
 // Unchanged copy for a struct.
 GenericsSyntax with_where_predicates_from_variants(const internals::ast::Container& cont,
-                                                   const GenericsSyntax& generics,
+                                                   GenericsSyntax generics,
                                                    const VariantPredicates& from_variant);
 
 // `T: «bound»` for every type parameter the selected fields use, in
 // declaration order, then `«path type»: «bound»` for every associated-type path
 // (`T::Item`) a selected field's type is, in field order.
-GenericsSyntax with_bound(const internals::ast::Container& cont, const GenericsSyntax& generics,
+GenericsSyntax with_bound(const internals::ast::Container& cont, GenericsSyntax generics,
                           const FieldFilter& filter, const PathSyntax& bound);
 
 // `«item type»: «bound»`.
-GenericsSyntax with_self_bound(const internals::ast::Container& cont,
-                               const GenericsSyntax& generics, const PathSyntax& bound);
+GenericsSyntax with_self_bound(const internals::ast::Container& cont, GenericsSyntax generics,
+                               const PathSyntax& bound);
 
 // `lifetime` is written with its apostrophe (`'__a`); it becomes the first
 // parameter and every lifetime and type parameter must outlive it.

@@ -23,7 +23,8 @@ std::vector<TokenList> members_of(const std::vector<Field>& fields) {
 
 std::vector<TokenList> binders_of(size_t count) {
   std::vector<TokenList> out;
-  for (size_t i = 0; i < count; ++i) out.push_back(TokenList{platform::format_ident("__v{}", i)});
+  for (size_t i = 0; i < count; ++i)
+    out.push_back(platform::to_tokens(platform::format_ident("__v{}", i)));
   return out;
 }
 
@@ -32,7 +33,7 @@ TokenList ty_generics(const internals::ast::Container& cont) {
 }
 
 TokenList ident_of(const internals::ast::Container& cont) {
-  return TokenList{cont.ident};
+  return platform::to_tokens(cont.ident);
 }
 
 // `«ident»::«variant» { «member»: __v«i», ... }`, also for tuple variants.

@@ -39,13 +39,13 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
       "«korvo_path»::__private::Result<«remote» «ty_generics», __D::Error> where __D: "
       "«korvo_path»::Deserializer<«delife»>, { «used» «body» } }"};
 
-  SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = split_with_de_lifetime(params);
   TokenList korvo_path = platform::to_tokens(cont.attrs.korvo_path());
   if (const auto* remote = cont.attrs.remote()) {
-    return k_remote.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+    return k_remote.expand({{"de_impl_generics", split.de_impl_generics},
                             {"ident", cont.ident},
-                            {"ty_generics", std::move(split.ty_generics)},
-                            {"where_clause", std::move(split.where_clause)},
+                            {"ty_generics", split.ty_generics},
+                            {"where_clause", split.where_clause},
                             {"vis", platform::to_tokens(cont.syntax.vis)},
                             {"korvo_path", std::move(korvo_path)},
                             {"remote", platform::to_tokens(*remote)},
@@ -53,12 +53,12 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
                             {"used", pretend::pretend_used(cont, params.is_packed)},
                             {"body", std::move(body)}});
   }
-  return k_ordinary.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+  return k_ordinary.expand({{"de_impl_generics", split.de_impl_generics},
                             {"korvo_path", std::move(korvo_path)},
                             {"delife", delife(params)},
                             {"ident", cont.ident},
-                            {"ty_generics", std::move(split.ty_generics)},
-                            {"where_clause", std::move(split.where_clause)},
+                            {"ty_generics", split.ty_generics},
+                            {"where_clause", split.where_clause},
                             {"body", std::move(body)}});
 }
 
@@ -169,7 +169,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
     TokenList member = platform::to_tokens(field.member);
     members.push_back(member);
     if (&field == transparent) {
-      values.push_back(TokenList{platform::make_ident("__transparent")});
+      values.push_back(platform::to_tokens(platform::make_ident("__transparent")));
       continue;
     }
     const internals::attr::Default& field_default = field.attrs.default_();
@@ -185,8 +185,8 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
     }
   }
 
-  const TokenList this_type = platform::to_tokens(params.this_type);
-  const TokenList ty_generics = platform::to_tokens(platform::TypeGenericsView{params.generics});
+  const TokenList& this_type = params.printed.this_type;
+  const TokenList& ty_generics = split_with_de_lifetime(params).ty_generics;
   TokenList let_default;
   if (reads_default) {
     const auto* path = container_default.path();
@@ -201,7 +201,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
   // A remote type with getters has private fields: build the local mirror
   // and convert it, as the struct bodies do.
   TokenList literal_path =
-      params.has_getter ? TokenList{params.local} : platform::to_tokens(params.this_value);
+      params.has_getter ? platform::to_tokens(params.local) : params.printed.this_value;
   TokenList construct = k_literal.expand({{"path", std::move(literal_path)},
                                           {"member", std::move(members)},
                                           {"value", std::move(values)}});

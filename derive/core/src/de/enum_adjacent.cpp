@@ -192,7 +192,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "«content»]; _korvo::Deserializer::deserialize_struct(__deserializer, «type_name», FIELDS, "
       "«visitor_value»,)"};
 
-  SplitGenerics generics = split_with_de_lifetime(params);
+  const SplitGenerics& generics = split_with_de_lifetime(params);
   VariantEnum prepared = prepare_enum_variant_enum(variants);
   std::vector<TokenList> variant_arms =
       enum_support::variant_arms(variants, [&](const Variant& variant) {
@@ -205,17 +205,18 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
   const TokenList tag_lit = string_literal(tag);
   const TokenList content_lit = string_literal(content);
 
-  TokenList methods = expecting_method(expecting);
-  methods.append(visit_map(params, variants, attrs, variant_arms, tag_lit, content_lit));
-  methods.append(visit_seq(params));
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
+  methods.push_back(visit_map(params, variants, attrs, variant_arms, tag_lit, content_lit));
+  methods.push_back(visit_seq(params));
   return Fragment::Block(
       k_body.expand({{"identifier", fragment::Stmts(std::move(prepared.variant_identifier))},
                      {"variants_const", std::move(prepared.variants_const)},
-                     {"de_impl_generics", std::move(generics.de_impl_generics)},
-                     {"de_ty_generics", std::move(generics.de_ty_generics)},
-                     {"ty_generics", std::move(generics.ty_generics)},
-                     {"where_clause", std::move(generics.where_clause)},
-                     {"this_type", platform::to_tokens(params.this_type)},
+                     {"de_impl_generics", generics.de_impl_generics},
+                     {"de_ty_generics", generics.de_ty_generics},
+                     {"ty_generics", generics.ty_generics},
+                     {"where_clause", generics.where_clause},
+                     {"this_type", params.printed.this_type},
                      {"delife", delife(params)},
                      {"arms", std::move(variant_arms)},
                      {"visitor", visitor_skeleton(params, "__Visitor", std::move(methods))},

@@ -22,13 +22,21 @@ namespace enum_support {
 
 TokenList variant_path(const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_path{"«this_value»::«variant»"};
-  return k_path.expand(
-      {{"this_value", platform::to_tokens(params.this_value)}, {"variant", variant.ident}});
+  return k_path.expand({{"this_value", params.printed.this_value}, {"variant", variant.ident}});
 }
 
 TokenList field_pattern(uint64_t index) {
   static const TokenTemplate k_pattern{"__Field::«field»"};
   return k_pattern.expand({{"field", field_i(index)}});
+}
+
+TokenList variant_arm(uint64_t index, Fragment body) {
+  // The comma after an expression is the template's, so that the body is not
+  // regrown to take it.
+  static const TokenTemplate k_arm_expr{"__Field::«field» => «body»,"};
+  static const TokenTemplate k_arm_block{"__Field::«field» => «body»"};
+  const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
+  return arm.expand({{"field", field_i(index)}, {"body", fragment::Expr(std::move(body))}});
 }
 
 }  // namespace enum_support
@@ -58,12 +66,12 @@ Fragment deserialize_homogeneous_enum(const Parameters& params, Variants variant
 
 VariantEnum prepare_enum_variant_enum(Variants variants) {
   static const TokenTemplate k_variants{
-      "#[doc(hidden)] const VARIANTS: &'static [&'static str] = &[«( «names» ),*»];"};
+      "#[doc(hidden)] const VARIANTS: &'static [&'static str] = &[«names»];"};
   static const TokenTemplate k_other{"_korvo::__private::Ok(__Field::«field»)"};
 
   std::optional<TokenList> fallthrough;
   std::vector<FieldWithAliases> identified;
-  std::vector<TokenList> names;
+  identified.reserve(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     const Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
@@ -71,9 +79,8 @@ VariantEnum prepare_enum_variant_enum(Variants variants) {
       fallthrough = k_other.expand({{"field", field_i(i)}});
     }
     identified.push_back(FieldWithAliases{field_i(i), &variant.attrs.aliases()});
-    for (const auto& name : variant.attrs.aliases()) names.push_back(platform::to_tokens(name));
   }
-  VariantEnum out{k_variants.expand({{"names", std::move(names)}}), Fragment::Block({})};
+  VariantEnum out{k_variants.expand({{"names", all_names(identified)}}), Fragment::Block({})};
   out.variant_identifier = deserialize_generated_identifier(identified, false, true, std::nullopt,
                                                             std::move(fallthrough));
   return out;

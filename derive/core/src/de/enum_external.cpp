@@ -33,14 +33,18 @@ TokenList visit_enum(const Parameters& params, Variants variants,
       "|(__impossible, _)| match __impossible {})"};
   static const TokenTemplate k_match{
       "match _korvo::de::EnumAccess::variant(__data)? { «( «arms» )*» }"};
-  static const TokenTemplate k_arm{"(«field», __variant) => «body»"};
+  // The comma after an expression is the template's, so that the body is not
+  // regrown to take it.
+  static const TokenTemplate k_arm_expr{"(__Field::«field», __variant) => «body»,"};
+  static const TokenTemplate k_arm_block{"(__Field::«field», __variant) => «body»"};
 
   std::vector<TokenList> arms;
+  arms.reserve(variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (variants[i].attrs.skip_deserializing()) continue;
-    arms.push_back(k_arm.expand({{"field", enum_support::field_pattern(i)},
-                                 {"body", fragment::Match(deserialize_externally_tagged_variant(
-                                              params, variants[i], attrs))}}));
+    Fragment body = deserialize_externally_tagged_variant(params, variants[i], attrs);
+    const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
+    arms.push_back(arm.expand({{"field", field_i(i)}, {"body", fragment::Expr(std::move(body))}}));
   }
   TokenList match_variant =
       arms.empty() ? k_impossible.expand({}) : k_match.expand({{"arms", std::move(arms)}});
@@ -58,8 +62,10 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
   const std::string expecting =
       attrs.expecting() != nullptr ? *attrs.expecting() : "enum " + params.type_name();
   VariantEnum prepared = prepare_enum_variant_enum(variants);
-  TokenList methods = expecting_method(expecting);
-  methods.append(visit_enum(params, variants, attrs));
+  std::vector<TokenList> methods;
+  methods.reserve(2);
+  methods.push_back(expecting_method(expecting));
+  methods.push_back(visit_enum(params, variants, attrs));
   return Fragment::Block(k_body.expand(
       {{"variant_identifier", fragment::Stmts(std::move(prepared.variant_identifier))},
        {"visitor", visitor_skeleton(params, "__Visitor", std::move(methods))},
@@ -113,7 +119,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«read»(__variant), «this_value»::«variant»)"};
 
-  TokenList this_value = platform::to_tokens(params.this_value);
+  TokenList this_value = params.printed.this_value;
   if (field.attrs.skip_deserializing()) {
     return Fragment::Block(
         k_skipped.expand({{"this_value", std::move(this_value)},

@@ -15,7 +15,7 @@ namespace korvo::de::enum_support {
 using platform::span_of;
 
 inline platform::TokenList string_literal(std::string_view text) {
-  return platform::TokenList{platform::make_string_literal(text)};
+  return platform::to_tokens(platform::make_string_literal(text));
 }
 
 inline platform::TokenList join(std::vector<platform::TokenList> parts) {
@@ -30,6 +30,9 @@ platform::TokenList variant_path(const Parameters& params, const internals::ast:
 // `__Field::__field«i»`, «i» the declaration index.
 platform::TokenList field_pattern(uint64_t index);
 
+// `__Field::__field«i» => «body»`, the body printed as a match arm's.
+platform::TokenList variant_arm(uint64_t index, fragment::Fragment body);
+
 // One `__Field::__field«i» => «body»` arm per variant read, each body read from
 // `deserializer`; `body` is called as body(variant, deserializer).
 template <class Body>
@@ -38,17 +41,14 @@ std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
   for (size_t i = 0; i < variants.size(); ++i) {
     const auto& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    platform::TokenList arm = field_pattern(i);
-    platform::append_punct(arm, "=>");
-    arm.append(fragment::Match(body(variant)));
-    arms.push_back(std::move(arm));
+    arms.push_back(variant_arm(i, body(variant)));
   }
   return arms;
 }
 
 // The deserializer expression `__deserializer`.
 inline platform::TokenList deserializer_ident() {
-  return platform::TokenList{platform::make_ident("__deserializer")};
+  return platform::to_tokens(platform::make_ident("__deserializer"));
 }
 
 }  // namespace korvo::de::enum_support

@@ -28,7 +28,8 @@ namespace {
 TokenList unit_default(const Variant& variant, const internals::attr::Container& attrs) {
   if (variant.fields.empty()) return {};
   TokenList inner = fragment::Expr(expr_is_missing(variant.fields.front(), attrs));
-  return TokenList{platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(inner))};
+  return platform::to_tokens(
+      platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(inner)));
 }
 
 Fragment untagged_unit_variant(const Parameters& params, const Variant& variant,
@@ -124,7 +125,7 @@ Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«func»(«deserializer»), «this_value»::«variant»)"};
 
-  TokenList this_value = platform::to_tokens(params.this_value);
+  TokenList this_value = params.printed.this_value;
   if (const auto* with = field.attrs.deserialize_with()) {
     return Fragment::Block(k_with.expand({{"field_type", platform::to_tokens(field.ty)},
                                           {"path", platform::to_tokens(*with)},

@@ -59,16 +59,17 @@ WithWrapper wrap_deserialize_with(const Parameters& params, TokenList value_ty,
 
   const SourceSpan path_span = platform::span_of(path);
   TokenList value = platform::to_tokens(path);
-  value.push_back(platform::make_group(
-      GroupDelimiter::Parenthesis, TokenList{platform::make_ident("__deserializer")}, path_span));
+  value.push_back(platform::make_group(GroupDelimiter::Parenthesis,
+                                       platform::to_tokens(platform::make_ident("__deserializer")),
+                                       path_span));
   value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, path_span));
 
-  SplitGenerics split = split_with_de_lifetime(params);
+  const SplitGenerics& split = split_with_de_lifetime(params);
   TokenList type = k_type.expand({{"de_ty_generics", split.de_ty_generics}});
   TokenList decl = k_decl.expand({{"de_impl_generics", split.de_impl_generics},
                                   {"where_clause", split.where_clause},
                                   {"value_ty", std::move(value_ty)},
-                                  {"this_type", platform::to_tokens(params.this_type)},
+                                  {"this_type", params.printed.this_type},
                                   {"ty_generics", split.ty_generics},
                                   {"delife", delife(params)},
                                   {"de_ty_generics", split.de_ty_generics},
@@ -99,17 +100,17 @@ TokenList unwrap_to_variant_closure(const Parameters& params, const Variant& var
   static const TokenTemplate k_newtype{"|«arg»| «this_value»::«variant»(«src»)"};
   static const TokenTemplate k_unit{"|«arg»| «this_value»::«variant»"};
 
-  TokenList arg = with_wrapper ? TokenList{platform::make_ident("__wrap")}
+  TokenList arg = with_wrapper ? platform::to_tokens(platform::make_ident("__wrap"))
                                : k_arg_typed.expand({{"types", field_types(variant)}});
   TokenList src =
-      with_wrapper ? k_src_wrapped.expand({}) : TokenList{platform::make_ident("__wrap")};
-  TokenList this_value = platform::to_tokens(params.this_value);
+      with_wrapper ? k_src_wrapped.expand({}) : platform::to_tokens(platform::make_ident("__wrap"));
+  TokenList this_value = params.printed.this_value;
 
   std::vector<TokenList> members;
   std::vector<TokenList> positions;
   for (size_t k = 0; k < variant.fields.size(); ++k) {
     members.push_back(platform::to_tokens(variant.fields[k].member));
-    positions.push_back(TokenList{platform::make_int_literal(k)});
+    positions.push_back(platform::to_tokens(platform::make_int_literal(k)));
   }
   switch (variant.style) {
     case Style::Struct:
@@ -145,16 +146,16 @@ TokenList unwrap_to_variant_closure(const Parameters& params, const Variant& var
 }
 
 fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Container& attrs) {
-  static const TokenTemplate k_default_fn{"_korvo::__private::Default::default"};
+  static const TokenTemplate k_default_fn{"_korvo::__private::Default::default()"};
   static const TokenTemplate k_with{
       "return _korvo::__private::Err(<__A::Error as _korvo::de::Error>::missing_field(«name»))"};
-  static const TokenTemplate k_missing_fn{"_korvo::__private::de::missing_field"};
-  static const TokenTemplate k_missing_args{"(«name»)?"};
+  static const TokenTemplate k_missing{"_korvo::__private::de::missing_field(«name»)?"};
 
   const internals::attr::Default& field_default = field.attrs.default_();
   if (field_default.is_default()) {
     TokenList out = k_default_fn.expand({}, platform::span_of(field.syntax));
-    out.push_back(platform::make_group(GroupDelimiter::Parenthesis, {}));
+    // The call's parentheses belong to the call site.
+    out.back().set_span(SourceSpan::call_site());
     return fragment::Fragment::Expr(std::move(out));
   }
   if (const auto* path = field_default.path()) return fragment::Fragment::Expr(call_path(*path));
@@ -164,13 +165,22 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
   if (field.attrs.deserialize_with() != nullptr) {
     return fragment::Fragment::Expr(k_with.expand({{"name", std::move(name)}}));
   }
-  TokenList out = k_missing_fn.expand({}, platform::span_of(field.syntax));
-  out.append(k_missing_args.expand({{"name", std::move(name)}}));
+  // Expanded at the field's span as one template; the call's parentheses and
+  // `?` belong to the call site (the name inside keeps its own span).
+  TokenList out = k_missing.expand({{"name", std::move(name)}}, platform::span_of(field.syntax));
+  out[out.size() - 2].set_span(SourceSpan::call_site());
+  out[out.size() - 1].set_span(SourceSpan::call_site());
   return fragment::Fragment::Expr(std::move(out));
 }
 
 TokenList expr_is_missing_seq(uint64_t index, const Field& field,
                               const internals::attr::Container& attrs, std::string_view expecting) {
+  return expr_is_missing_seq(index, field, attrs, platform::make_string_literal(expecting));
+}
+
+TokenList expr_is_missing_seq(uint64_t index, const Field& field,
+                              const internals::attr::Container& attrs,
+                              const platform::TokenNode& expecting) {
   static const TokenTemplate k_default{"_korvo::__private::Default::default()"};
   static const TokenTemplate k_invalid_length{
       "return _korvo::__private::Err(_korvo::de::Error::invalid_length(«index», &«expecting»))"};
@@ -179,8 +189,8 @@ TokenList expr_is_missing_seq(uint64_t index, const Field& field,
   if (field_default.is_default()) return k_default.expand({}, platform::span_of(field.syntax));
   if (const auto* path = field_default.path()) return call_path(*path);
   if (!attrs.default_().is_none()) return default_member(field);
-  return k_invalid_length.expand({{"index", platform::make_int_literal(index, "usize")},
-                                  {"expecting", platform::make_string_literal(expecting)}});
+  return k_invalid_length.expand(
+      {{"index", platform::make_int_literal(index, "usize")}, {"expecting", expecting}});
 }
 
 Style effective_style(const Variant& variant) {

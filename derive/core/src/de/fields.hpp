@@ -47,6 +47,10 @@ fragment::Fragment expr_is_missing(const internals::ast::Field& field,
 platform::TokenList expr_is_missing_seq(uint64_t index, const internals::ast::Field& field,
                                         const internals::attr::Container& attrs,
                                         std::string_view expecting);
+// The same with the expecting text already a string literal, made once per body.
+platform::TokenList expr_is_missing_seq(uint64_t index, const internals::ast::Field& field,
+                                        const internals::attr::Container& attrs,
+                                        const platform::TokenNode& expecting);
 
 // `«path»()`, the parentheses spanned at the path: a default function's call.
 platform::TokenList call_path(const platform::ExprPathSyntax& path);

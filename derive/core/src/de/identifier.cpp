@@ -16,25 +16,28 @@ using platform::TokenTemplate;
 
 namespace {
 
-// Every accepted name of every entry, `"a", "b"`.
-std::vector<TokenList> all_names(const std::vector<FieldWithAliases>& fields) {
-  std::vector<TokenList> names;
-  for (const FieldWithAliases& field : fields) {
-    for (const internals::name::Name& name : *field.aliases) {
-      names.push_back(platform::to_tokens(name));
-    }
-  }
-  return names;
-}
-
 TokenList names_const(const std::vector<FieldWithAliases>& fields, bool is_variant) {
   static const TokenTemplate k_const{
-      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«( «names» ),*»];"};
+      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«names»];"};
   return k_const.expand({{"name", platform::make_ident(is_variant ? "VARIANTS" : "FIELDS")},
                          {"names", all_names(fields)}});
 }
 
 }  // namespace
+
+TokenList all_names(const std::vector<FieldWithAliases>& fields) {
+  size_t count = 0;
+  for (const FieldWithAliases& field : fields) count += field.aliases->size();
+  TokenList out;
+  out.reserve(count == 0 ? 0 : 2 * count - 1);
+  for (const FieldWithAliases& field : fields) {
+    for (const internals::name::Name& name : *field.aliases) {
+      if (!out.empty()) out.push_back(platform::make_punct(','));
+      name.to_tokens(out);
+    }
+  }
+  return out;
+}
 
 fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithAliases>& fields,
                                                     bool has_flatten, bool is_variant,
@@ -42,10 +45,10 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
                                                     std::optional<TokenList> fallthrough) {
   static const TokenTemplate k_items{
       "#[allow(non_camel_case_types)] #[doc(hidden)] enum __Field «lifetime» { "
-      "«( «variant», )*» «extra» } "
+      "«variants» «extra» } "
       "#[doc(hidden)] struct __FieldVisitor; "
       "#[automatically_derived] impl<'de> _korvo::de::Visitor<'de> for __FieldVisitor { "
-      "type Value = __Field «lifetime»; «methods» } "
+      "type Value = __Field «lifetime»; «( «methods» )*» } "
       "#[automatically_derived] impl<'de> _korvo::Deserialize<'de> for __Field «lifetime» { "
       "#[inline] fn deserialize<__D>(__deserializer: __D) -> _korvo::__private::Result<Self, "
       "__D::Error> where __D: _korvo::Deserializer<'de>, { "
@@ -53,17 +56,22 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
   static const TokenTemplate k_lifetime{"<'de>"};
 
   const bool collect = has_flatten && !is_variant;
-  std::vector<TokenList> variants;
-  for (const FieldWithAliases& field : fields) variants.push_back(TokenList{field.ident});
-  fragment::Fragment methods =
-      deserialize_identifier(TokenList{platform::make_ident("__Field")}, fields, is_variant,
-                             std::move(fallthrough), std::nullopt, collect, nullptr);
+  // `__field0, __field1, `, built by hand rather than as a list per field.
+  TokenList variants;
+  variants.reserve(2 * fields.size());
+  for (const FieldWithAliases& field : fields) {
+    variants.push_back(field.ident);
+    variants.push_back(platform::make_punct(','));
+  }
+  std::vector<TokenList> methods =
+      deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,
+                             is_variant, std::move(fallthrough), std::nullopt, collect, nullptr);
   TokenList lifetime = collect ? k_lifetime.expand({}) : TokenList{};
   return fragment::Fragment::Block(
-      k_items.expand({{"lifetime", lifetime},
-                      {"variant", std::move(variants)},
+      k_items.expand({{"lifetime", std::move(lifetime)},
+                      {"variants", std::move(variants)},
                       {"extra", ignore_variant ? std::move(*ignore_variant) : TokenList{}},
-                      {"methods", fragment::Stmts(std::move(methods))}}));
+                      {"methods", std::move(methods)}}));
 }
 
 TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fields,
@@ -108,7 +116,7 @@ fragment::Fragment deserialize_custom_identifier(const Parameters& params,
     case internals::attr::Identifier::No:
       throw platform::InternalError("internal error: entered unreachable code");
   }
-  const TokenList this_value = platform::to_tokens(params.this_value);
+  const TokenList& this_value = params.printed.this_value;
 
   std::span<const Variant> ordinary = variants;
   std::optional<TokenList> fallthrough;
@@ -134,13 +142,13 @@ fragment::Fragment deserialize_custom_identifier(const Parameters& params,
     fields.push_back(FieldWithAliases{variant.ident, &variant.attrs.aliases()});
   }
   TokenList names = fallthrough ? TokenList{} : names_const(fields, is_variant);
-  fragment::Fragment methods = deserialize_identifier_for(
+  std::vector<TokenList> methods = deserialize_identifier_for(
       this_value, fields, is_variant, std::move(fallthrough), std::move(fallthrough_borrowed),
       false, attrs.expecting(), delife(params));
-  return fragment::Fragment::Block(k_body.expand(
-      {{"names_const", std::move(names)},
-       {"visitor", visitor_skeleton(params, "__FieldVisitor", fragment::Stmts(std::move(methods)))},
-       {"visitor_value", visitor_value(params, "__FieldVisitor")}}));
+  return fragment::Fragment::Block(
+      k_body.expand({{"names_const", std::move(names)},
+                     {"visitor", visitor_skeleton(params, "__FieldVisitor", std::move(methods))},
+                     {"visitor_value", visitor_value(params, "__FieldVisitor")}}));
 }
 
 }  // namespace korvo::de

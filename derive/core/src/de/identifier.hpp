@@ -22,6 +22,9 @@ struct FieldWithAliases {
   const std::set<internals::name::Name>* aliases;
 };
 
+// Every accepted name of every entry, `"a", "b"`, printed into one list.
+platform::TokenList all_names(const std::vector<FieldWithAliases>& fields);
+
 // `enum __Field { … }`, its visitor and its `Deserialize` impl.
 fragment::Fragment deserialize_generated_identifier(
     const std::vector<FieldWithAliases>& fields, bool has_flatten, bool is_variant,
@@ -38,16 +41,15 @@ fragment::Fragment deserialize_custom_identifier(const Parameters& params,
                                                  std::span<const internals::ast::Variant> variants,
                                                  const internals::attr::Container& attrs);
 
-// The visitor methods (no final expression) of an identifier visitor.
-fragment::Fragment deserialize_identifier(const platform::TokenList& this_value,
-                                          const std::vector<FieldWithAliases>& fields,
-                                          bool is_variant,
-                                          std::optional<platform::TokenList> fallthrough,
-                                          std::optional<platform::TokenList> fallthrough_borrowed,
-                                          bool collect_other_fields, const std::string* expecting);
+// The visitor methods of an identifier visitor, one list each.
+std::vector<platform::TokenList> deserialize_identifier(
+    const platform::TokenList& this_value, const std::vector<FieldWithAliases>& fields,
+    bool is_variant, std::optional<platform::TokenList> fallthrough,
+    std::optional<platform::TokenList> fallthrough_borrowed, bool collect_other_fields,
+    const std::string* expecting);
 // The same, with the lifetime the borrowed methods name (`'de` above); an
 // identifier enum in the static case has no `'de` to name.
-fragment::Fragment deserialize_identifier_for(
+std::vector<platform::TokenList> deserialize_identifier_for(
     const platform::TokenList& this_value, const std::vector<FieldWithAliases>& fields,
     bool is_variant, std::optional<platform::TokenList> fallthrough,
     std::optional<platform::TokenList> fallthrough_borrowed, bool collect_other_fields,

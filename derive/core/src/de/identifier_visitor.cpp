@@ -1,6 +1,7 @@
 // The methods of an identifier visitor: index, string and byte-string
 // matching, and what input that names no entry becomes.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,36 +26,49 @@ struct Arms {
 // One arm per accepted name, entry by entry and within an entry bytewise.
 Arms name_arms(const std::vector<FieldWithAliases>& fields) {
   Arms arms;
+  size_t count = 0;
+  for (const FieldWithAliases& field : fields) count += field.aliases->size();
+  arms.names.reserve(count);
+  arms.bytes.reserve(count);
+  arms.idents.reserve(count);
   for (const FieldWithAliases& field : fields) {
     for (const internals::name::Name& name : *field.aliases) {
       arms.names.push_back(platform::to_tokens(name));
-      arms.bytes.push_back(TokenList{platform::make_byte_string_literal(name.value)});
-      arms.idents.push_back(TokenList{field.ident});
+      arms.bytes.push_back(platform::to_tokens(platform::make_byte_string_literal(name.value)));
+      arms.idents.push_back(platform::to_tokens(field.ident));
     }
   }
   return arms;
 }
 
-TokenList match_arms(const TokenList& this_value, const std::vector<TokenList>& keys,
-                     const std::vector<TokenList>& idents) {
-  static const TokenTemplate k_arms{
-      "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»"};
-  return k_arms.expand({{"key", keys}, {"this_value", this_value}, {"ident", idents}});
+// The arms of a method's match, one per key, spliced into each method's
+// template so that they are built in place.
+constexpr std::string_view k_arms_text =
+    "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»";
+
+std::string with_arms(std::string_view head, std::string_view tail) {
+  std::string text(head);
+  text += k_arms_text;
+  text += tail;
+  return text;
 }
 
 TokenList index_method(const TokenList& this_value, const std::vector<FieldWithAliases>& fields,
                        bool is_variant, const std::optional<TokenList>& fallthrough) {
-  static const TokenTemplate k_method{
+  static const TokenTemplate k_method{with_arms(
       "fn visit_u64<__E>(self, __value: u64) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => «fallthrough», } }"};
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => «fallthrough», } }")};
   static const TokenTemplate k_invalid{
       "_korvo::__private::Err(_korvo::de::Error::invalid_value("
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
   std::vector<TokenList> indices;
   std::vector<TokenList> idents;
+  indices.reserve(fields.size());
+  idents.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
-    indices.push_back(TokenList{platform::make_int_literal(i, "u64")});
-    idents.push_back(TokenList{fields[i].ident});
+    indices.push_back(platform::to_tokens(platform::make_int_literal(i, "u64")));
+    idents.push_back(platform::to_tokens(fields[i].ident));
   }
   TokenList index_fallthrough;
   if (fallthrough) {
@@ -64,7 +78,9 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
                           std::to_string(fields.size());
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
-  return k_method.expand({{"arms", match_arms(this_value, indices, idents)},
+  return k_method.expand({{"key", std::move(indices)},
+                          {"this_value", this_value},
+                          {"ident", std::move(idents)},
                           {"fallthrough", std::move(index_fallthrough)}});
 }
 
@@ -91,9 +107,9 @@ TokenList collecting_methods() {
   std::vector<TokenList> types;
   std::vector<TokenList> contents;
   for (const Kind& kind : k_kinds) {
-    methods.push_back(TokenList{platform::make_ident(kind.method)});
-    types.push_back(TokenList{platform::make_ident(kind.ty)});
-    contents.push_back(TokenList{platform::make_ident(kind.content)});
+    methods.push_back(platform::to_tokens(platform::make_ident(kind.method)));
+    types.push_back(platform::to_tokens(platform::make_ident(kind.ty)));
+    contents.push_back(platform::to_tokens(platform::make_ident(kind.content)));
   }
   return k_methods.expand(
       {{"method", std::move(methods)}, {"ty", std::move(types)}, {"content", std::move(contents)}});
@@ -101,36 +117,39 @@ TokenList collecting_methods() {
 
 }  // namespace
 
-fragment::Fragment deserialize_identifier(const TokenList& this_value,
-                                          const std::vector<FieldWithAliases>& fields,
-                                          bool is_variant, std::optional<TokenList> fallthrough,
-                                          std::optional<TokenList> fallthrough_borrowed,
-                                          bool collect_other_fields, const std::string* expecting) {
+std::vector<TokenList> deserialize_identifier(const TokenList& this_value,
+                                              const std::vector<FieldWithAliases>& fields,
+                                              bool is_variant, std::optional<TokenList> fallthrough,
+                                              std::optional<TokenList> fallthrough_borrowed,
+                                              bool collect_other_fields,
+                                              const std::string* expecting) {
   return deserialize_identifier_for(
       this_value, fields, is_variant, std::move(fallthrough), std::move(fallthrough_borrowed),
       collect_other_fields, expecting, platform::to_tokens(platform::LifetimeSyntax::make("de")));
 }
 
-fragment::Fragment deserialize_identifier_for(
+std::vector<TokenList> deserialize_identifier_for(
     const TokenList& this_value, const std::vector<FieldWithAliases>& fields, bool is_variant,
     std::optional<TokenList> fallthrough, std::optional<TokenList> fallthrough_borrowed,
     bool collect_other_fields, const std::string* expecting, const TokenList& delife) {
-  static const TokenTemplate k_visit_str{
+  static const TokenTemplate k_visit_str{with_arms(
       "fn visit_str<__E>(self, __value: &str) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «content» «fallthrough» } } "
-      "}"};
-  static const TokenTemplate k_visit_bytes{
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => { «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_bytes{with_arms(
       "fn visit_bytes<__E>(self, __value: &[u8]) -> _korvo::__private::Result<Self::Value, __E> "
-      "where __E: _korvo::de::Error, { match __value { «arms» _ => { «to_str» «content» "
-      "«fallthrough» } } }"};
-  static const TokenTemplate k_visit_borrowed_str{
+      "where __E: _korvo::de::Error, { match __value { ",
+      " _ => { «to_str» «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_borrowed_str{with_arms(
       "fn visit_borrowed_str<__E>(self, __value: &«delife» str) -> "
       "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
-      "{ «arms» _ => { «content» «fallthrough» } } }"};
-  static const TokenTemplate k_visit_borrowed_bytes{
+      "{ ",
+      " _ => { «content» «fallthrough» } } }")};
+  static const TokenTemplate k_visit_borrowed_bytes{with_arms(
       "fn visit_borrowed_bytes<__E>(self, __value: &«delife» [u8]) -> "
       "_korvo::__private::Result<Self::Value, __E> where __E: _korvo::de::Error, { match __value "
-      "{ «arms» _ => { «to_str» «content» «fallthrough» } } }"};
+      "{ ",
+      " _ => { «to_str» «content» «fallthrough» } } }")};
   static const TokenTemplate k_to_str{
       "let __value = &_korvo::__private::from_utf8_lossy(__value);"};
   static const TokenTemplate k_str_content{
@@ -147,46 +166,67 @@ fragment::Fragment deserialize_identifier_for(
   static const TokenTemplate k_unknown_field{
       "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
 
-  const Arms arms = name_arms(fields);
-  const TokenList str_arms = match_arms(this_value, arms.names, arms.idents);
-  const TokenList bytes_arms = match_arms(this_value, arms.bytes, arms.idents);
+  Arms arms = name_arms(fields);
   const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
-  const TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
+  TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
   auto content = [&](const TokenTemplate& tmpl) {
     return collect_other_fields ? tmpl.expand({}) : TokenList{};
   };
   const bool has_borrowed_methods = fallthrough_borrowed.has_value() || collect_other_fields;
 
-  TokenList out = expecting_method(expecting != nullptr ? *expecting : default_expecting);
-  out.append(collect_other_fields ? collecting_methods()
-                                  : index_method(this_value, fields, is_variant, fallthrough));
+  std::vector<TokenList> out;
+  out.reserve(6);
+  out.push_back(expecting_method(expecting != nullptr ? *expecting : default_expecting));
+  out.push_back(collect_other_fields ? collecting_methods()
+                                     : index_method(this_value, fields, is_variant, fallthrough));
   TokenList fallthrough_arm;
   if (fallthrough) {
     fallthrough_arm = std::move(*fallthrough);
   } else {
     fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
   }
+  if (!has_borrowed_methods) {
+    out.push_back(k_visit_str.expand({{"key", std::move(arms.names)},
+                                      {"this_value", this_value},
+                                      {"ident", arms.idents},
+                                      {"content", content(k_str_content)},
+                                      {"fallthrough", fallthrough_arm}}));
+    out.push_back(k_visit_bytes.expand({{"key", std::move(arms.bytes)},
+                                        {"this_value", this_value},
+                                        {"ident", std::move(arms.idents)},
+                                        {"to_str", std::move(to_str)},
+                                        {"content", content(k_bytes_content)},
+                                        {"fallthrough", std::move(fallthrough_arm)}}));
+    return out;
+  }
   TokenList borrowed_fallthrough_arm =
       fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
-
-  out.append(k_visit_str.expand(
-      {{"arms", str_arms}, {"content", content(k_str_content)}, {"fallthrough", fallthrough_arm}}));
-  out.append(k_visit_bytes.expand({{"arms", bytes_arms},
-                                   {"to_str", to_str},
-                                   {"content", content(k_bytes_content)},
-                                   {"fallthrough", fallthrough_arm}}));
-  if (has_borrowed_methods) {
-    out.append(k_visit_borrowed_str.expand({{"delife", delife},
-                                            {"arms", str_arms},
-                                            {"content", content(k_borrowed_str_content)},
-                                            {"fallthrough", borrowed_fallthrough_arm}}));
-    out.append(k_visit_borrowed_bytes.expand({{"delife", delife},
-                                              {"arms", bytes_arms},
-                                              {"to_str", to_str},
-                                              {"content", content(k_borrowed_bytes_content)},
-                                              {"fallthrough", borrowed_fallthrough_arm}}));
-  }
-  return fragment::Fragment::Block(std::move(out));
+  out.push_back(k_visit_str.expand({{"key", arms.names},
+                                    {"this_value", this_value},
+                                    {"ident", arms.idents},
+                                    {"content", content(k_str_content)},
+                                    {"fallthrough", fallthrough_arm}}));
+  out.push_back(k_visit_bytes.expand({{"key", arms.bytes},
+                                      {"this_value", this_value},
+                                      {"ident", arms.idents},
+                                      {"to_str", to_str},
+                                      {"content", content(k_bytes_content)},
+                                      {"fallthrough", std::move(fallthrough_arm)}}));
+  out.push_back(k_visit_borrowed_str.expand({{"delife", delife},
+                                             {"key", std::move(arms.names)},
+                                             {"this_value", this_value},
+                                             {"ident", arms.idents},
+                                             {"content", content(k_borrowed_str_content)},
+                                             {"fallthrough", borrowed_fallthrough_arm}}));
+  out.push_back(
+      k_visit_borrowed_bytes.expand({{"delife", delife},
+                                     {"key", std::move(arms.bytes)},
+                                     {"this_value", this_value},
+                                     {"ident", std::move(arms.idents)},
+                                     {"to_str", std::move(to_str)},
+                                     {"content", content(k_borrowed_bytes_content)},
+                                     {"fallthrough", std::move(borrowed_fallthrough_arm)}}));
+  return out;
 }
 
 }  // namespace korvo::de

@@ -1,8 +1,11 @@
-// The statements of `visit_map`: one slot per field filled by key, unknown
-// keys skipped, rejected or buffered for the flattened fields.
+// The `visit_map` method: one slot per field filled by key, unknown keys
+// skipped, rejected or buffered for the flattened fields.
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/de/fields.hpp"
 #include "src/de/struct_parts.hpp"
@@ -24,33 +27,34 @@ bool is_flattened(const Field& field) {
   return !field.attrs.skip_deserializing() && field.attrs.flatten();
 }
 
-// The value of the field under the key just read.
-TokenList next_value(const Parameters& params, const Field& field) {
-  static const TokenTemplate k_head{"_korvo::de::MapAccess::next_value::<«ty»>"};
-  static const TokenTemplate k_call{"«head»(&mut __map)?"};
+// The arm of the field's key: its value read, unless it was read before.
+// `ty` is the field's type, printed.
+TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name,
+                  TokenList ty) {
   static const TokenTemplate k_with{
       "{ «wrapper» match _korvo::de::MapAccess::next_value::<«wrapper_ty»>(&mut __map) { "
       "_korvo::__private::Ok(__wrapper) => __wrapper.value, _korvo::__private::Err(__err) => { "
       "return _korvo::__private::Err(__err); } } }"};
-
-  if (const auto* path = field.attrs.deserialize_with()) {
-    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
-    return k_with.expand(
-        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
-  }
-  TokenList head =
-      k_head.expand({{"ty", platform::to_tokens(field.ty)}}, struct_parts::span_of(field.syntax));
-  return k_call.expand({{"head", std::move(head)}});
-}
-
-TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name) {
-  static const TokenTemplate k_arm{
+  static const TokenTemplate k_head{"_korvo::de::MapAccess::next_value::<«ty»>"};
+  constexpr std::string_view k_arm_text =
       "__Field::«name» => { if _korvo::__private::Option::is_some(&«name») { return "
       "_korvo::__private::Err(<__A::Error as _korvo::de::Error>::duplicate_field(«key_name»)); "
-      "} «name» = _korvo::__private::Some(«read»); }"};
-  return k_arm.expand({{"name", name},
-                       {"key_name", platform::to_tokens(field.attrs.name().deserialize_name())},
-                       {"read", next_value(params, field)}});
+      "} «name» = _korvo::__private::Some(";
+  static const TokenTemplate k_arm{std::string(k_arm_text) + "«read»); }"};
+  // The call spelled out, so that the head spanned at the field is moved once.
+  static const TokenTemplate k_arm_call{std::string(k_arm_text) + "«head»(&mut __map)?); }"};
+
+  TokenList key_name = platform::to_tokens(field.attrs.name().deserialize_name());
+  if (const auto* path = field.attrs.deserialize_with()) {
+    WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
+    TokenList read = k_with.expand(
+        {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
+    return k_arm.expand(
+        {{"name", name}, {"key_name", std::move(key_name)}, {"read", std::move(read)}});
+  }
+  TokenList head = k_head.expand({{"ty", std::move(ty)}}, struct_parts::span_of(field.syntax));
+  return k_arm_call.expand(
+      {{"name", name}, {"key_name", std::move(key_name)}, {"head", std::move(head)}});
 }
 
 // What a key that names no field does.
@@ -67,13 +71,14 @@ TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
 }
 
 TokenList key_loop(std::span<const Field> fields, const internals::attr::Container& attrs,
-                   TokenList arms) {
+                   std::vector<TokenList> arms) {
   static const TokenTemplate k_impossible{
       "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
       "|__impossible| match __impossible {});"};
   static const TokenTemplate k_while{
       "while let _korvo::__private::Some(__key) = "
-      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «arms» } }"};
+      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «( «arms» )*» } "
+      "}"};
   bool all_skipped = true;
   for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
   // `__Field` has no variant then: the key can only be an error.
@@ -95,17 +100,12 @@ TokenList flattened_read(const Field& field, const TokenList& name) {
 
 }  // namespace
 
-fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameters& params,
-                                   std::span<const Field> fields,
-                                   const internals::attr::Container& attrs, bool has_flatten) {
-  static const TokenTemplate k_slot{
-      "let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"};
+TokenList deserialize_map_method(const TokenList& struct_path, const Parameters& params,
+                                 std::span<const Field> fields,
+                                 const internals::attr::Container& attrs, bool has_flatten) {
   static const TokenTemplate k_collect{
       "let mut __collect = _korvo::__private::Vec::<_korvo::__private::Option<("
       "_korvo::__private::de::Content, _korvo::__private::de::Content)>>::new();"};
-  static const TokenTemplate k_take{
-      "let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
-      "_korvo::__private::None => «missing» };"};
   static const TokenTemplate k_unknown_check{
       "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
       "__collect.into_iter().filter(_korvo::__private::Option::is_some).next() { if let "
@@ -114,48 +114,69 @@ fragment::Fragment deserialize_map(const TokenList& struct_path, const Parameter
       "&__key))); } else { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
-  static const TokenTemplate k_value{"«struct_path» { «( «member»: «init» ),*» }"};
-  static const TokenTemplate k_body{
-      "«slots» «collect» «key_loop» «default» «take» «flattened» «unknown_check» "
-      "_korvo::__private::Ok(«value»)"};
+  // Per-field statements are repetitions of the method's template, built in
+  // place: a slot and a take per field read by key.
+  static const TokenTemplate k_method{
+      "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
+      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
+      "_korvo::de::MapAccess<«delife»>, { "
+      "«( let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None; )*» "
+      "«collect» «key_loop» «default» "
+      "«( let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
+      "_korvo::__private::None => «missing» «comma» }; )*» "
+      "«( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
 
-  TokenList slots;
-  TokenList arms;
-  TokenList take;
-  TokenList flattened;
-  std::vector<TokenList> members;
+  std::vector<TokenList> names;
+  std::vector<TokenList> types;
+  std::vector<TokenList> missing;
+  // A match arm's comma after an expression, separate so that the expression
+  // is not regrown to take it.
+  std::vector<TokenList> commas;
+  std::vector<TokenList> arms;
+  std::vector<TokenList> flattened;
   std::vector<TokenList> inits;
+  names.reserve(fields.size());
+  types.reserve(fields.size());
+  missing.reserve(fields.size());
+  commas.reserve(fields.size());
+  arms.reserve(fields.size() + 1);
+  inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList name{field_i(i)};
-    members.push_back(platform::to_tokens(field.member));
+    TokenList name = platform::to_tokens(field_i(i));
     if (is_identified(field)) {
-      slots.append(k_slot.expand({{"name", name}, {"ty", platform::to_tokens(field.ty)}}));
-      arms.append(key_arm(params, field, name));
-      take.append(k_take.expand(
-          {{"name", name}, {"missing", fragment::Match(expr_is_missing(field, attrs))}}));
+      TokenList ty = platform::to_tokens(field.ty);
+      types.push_back(ty);
+      arms.push_back(key_arm(params, field, name, std::move(ty)));
+      fragment::Fragment value = expr_is_missing(field, attrs);
+      commas.push_back(value.is_block() ? TokenList{}
+                                        : platform::to_tokens(platform::make_punct(',')));
+      missing.push_back(fragment::Expr(std::move(value)));
+      names.push_back(name);
       inits.push_back(std::move(name));
     } else if (is_flattened(field)) {
-      flattened.append(flattened_read(field, name));
+      flattened.push_back(flattened_read(field, name));
       inits.push_back(std::move(name));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }
   }
-  arms.append(other_arm(attrs, has_flatten));
+  arms.push_back(other_arm(attrs, has_flatten));
 
-  TokenList value = k_value.expand(
-      {{"struct_path", struct_path}, {"member", std::move(members)}, {"init", std::move(inits)}});
-  return fragment::Fragment::Block(k_body.expand(
-      {{"slots", std::move(slots)},
+  TokenList value = struct_parts::struct_value(struct_path, fields, std::move(inits), true);
+  return k_method.expand(
+      {{"delife", delife(params)},
+       {"name", std::move(names)},
+       {"ty", std::move(types)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
-       {"take", std::move(take)},
+       {"missing", std::move(missing)},
+       {"comma", std::move(commas)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
-       {"value", struct_parts::into_this_type(params, std::move(value))}}));
+       {"value", struct_parts::into_this_type(params, std::move(value))}});
 }
 
 }  // namespace korvo::de

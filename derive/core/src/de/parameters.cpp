@@ -1,6 +1,7 @@
 #include "src/de/parameters.hpp"
 
 #include <set>
+#include <utility>
 
 #include "platform/internal_error.hpp"
 #include "platform/parser.hpp"
@@ -41,8 +42,7 @@ platform::PathSyntax parse_bound_path(const TokenList& tokens) {
 // remote type, so that type is what must implement `Default`; the local
 // mirror usually does not.
 GenericsSyntax with_remote_self_bound(const internals::ast::Container& cont,
-                                      const GenericsSyntax& generics,
-                                      const platform::PathSyntax& bound) {
+                                      GenericsSyntax generics, const platform::PathSyntax& bound) {
   TokenList tokens = platform::to_tokens(this_::this_type(cont));
   tokens.append(platform::to_tokens(platform::TypeGenericsView{cont.generics}));
   auto ty = platform::parse_type(tokens);
@@ -53,7 +53,7 @@ GenericsSyntax with_remote_self_bound(const internals::ast::Container& cont,
   platform::TraitBoundSyntax trait;
   trait.path = bound;
   predicate.bounds.push_value(platform::BoundSyntax{std::move(trait)});
-  return bound::with_where_predicates(generics,
+  return bound::with_where_predicates(std::move(generics),
                                       {platform::WherePredicateSyntax{std::move(predicate)}});
 }
 
@@ -94,22 +94,28 @@ GenericsSyntax build_generics(const internals::ast::Container& cont,
 
   GenericsSyntax generics = bound::without_defaults(cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics, [](const internals::attr::Field& f) { return f.de_bound(); });
+      cont, std::move(generics), [](const internals::attr::Field& f) { return f.de_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics, [](const internals::attr::Variant& v) { return v.de_bound(); });
+      cont, std::move(generics), [](const internals::attr::Variant& v) { return v.de_bound(); });
   if (const auto* predicates = cont.attrs.de_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  const platform::PathSyntax default_path = parse_bound_path(k_default.expand({}));
+  // Parsed once: the paths are the same for every derive.
+  static const platform::PathSyntax k_default_path = parse_bound_path(k_default.expand({}));
+  static const platform::PathSyntax k_deserialize_de = parse_bound_path(
+      k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("de"))}}));
+  static const platform::PathSyntax k_deserialize_static = parse_bound_path(
+      k_deserialize.expand({{"delife", platform::to_tokens(LifetimeSyntax::make("static"))}}));
   if (cont.attrs.default_().is_default()) {
     generics = cont.attrs.remote() != nullptr
-                   ? with_remote_self_bound(cont, generics, default_path)
-                   : bound::with_self_bound(cont, generics, default_path);
+                   ? with_remote_self_bound(cont, std::move(generics), k_default_path)
+                   : bound::with_self_bound(cont, std::move(generics), k_default_path);
   }
-  const platform::PathSyntax deserialize_path = parse_bound_path(
-      k_deserialize.expand({{"delife", platform::to_tokens(borrowed.de_lifetime())}}));
-  generics = bound::with_bound(cont, generics, needs_deserialize_bound, deserialize_path);
-  return bound::with_bound(cont, generics, requires_default, default_path);
+  const platform::PathSyntax& deserialize_path =
+      borrowed.is_static() ? k_deserialize_static : k_deserialize_de;
+  generics =
+      bound::with_bound(cont, std::move(generics), needs_deserialize_bound, deserialize_path);
+  return bound::with_bound(cont, std::move(generics), requires_default, k_default_path);
 }
 
 bool needs_deserialize_bound(const internals::attr::Field& field,
@@ -125,15 +131,40 @@ bool requires_default(const internals::attr::Field& field, const internals::attr
   return field.default_().is_default();
 }
 
+namespace {
+
+SplitGenerics print_split_generics(const GenericsSyntax& generics,
+                                   const BorrowedLifetimes& borrowed) {
+  SplitGenerics split;
+  if (auto param = borrowed.de_lifetime_param()) {
+    GenericsSyntax with_de = with_first_param(generics, GenericParamSyntax{std::move(*param)});
+    split.de_impl_generics = platform::to_tokens(platform::ImplGenericsView{with_de});
+  } else {
+    split.de_impl_generics = platform::to_tokens(platform::ImplGenericsView{generics});
+  }
+  de_type_generics_to_tokens(generics, borrowed, split.de_ty_generics);
+  split.ty_generics = platform::to_tokens(platform::TypeGenericsView{generics});
+  if (generics.where_clause) split.where_clause = platform::to_tokens(*generics.where_clause);
+  return split;
+}
+
+}  // namespace
+
 Parameters Parameters::new_(const internals::ast::Container& cont) {
-  platform::TokenNode local = cont.ident;
-  platform::PathSyntax this_type = this_::this_type(cont);
-  platform::PathSyntax this_value = this_::this_value(cont);
-  BorrowedLifetimes borrowed = borrowed_lifetimes(cont);
-  GenericsSyntax generics = build_generics(cont, borrowed);
-  return Parameters{std::move(local),      std::move(this_type), std::move(this_value),
-                    std::move(generics),   std::move(borrowed),  cont.data.has_getter(),
-                    cont.attrs.is_packed()};
+  Parameters params{cont.ident,
+                    this_::this_type(cont),
+                    this_::this_value(cont),
+                    {},
+                    borrowed_lifetimes(cont),
+                    cont.data.has_getter(),
+                    cont.attrs.is_packed(),
+                    {}};
+  params.generics = build_generics(cont, params.borrowed);
+  params.printed.this_type = platform::to_tokens(params.this_type);
+  params.printed.this_value = platform::to_tokens(params.this_value);
+  params.printed.delife = platform::to_tokens(params.borrowed.de_lifetime());
+  params.printed.split = print_split_generics(params.generics, params.borrowed);
+  return params;
 }
 
 std::string Parameters::type_name() const {
@@ -141,36 +172,24 @@ std::string Parameters::type_name() const {
   return this_type.segments.last().ident.text.str();
 }
 
-SplitGenerics split_with_de_lifetime(const Parameters& params) {
-  TokenList de_impl_generics;
-  if (auto param = params.borrowed.de_lifetime_param()) {
-    GenericsSyntax generics = with_first_param(params.generics, GenericParamSyntax{*param});
-    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{generics});
-  } else {
-    de_impl_generics = platform::to_tokens(platform::ImplGenericsView{params.generics});
-  }
-  TokenList de_ty_generics;
-  de_type_generics_to_tokens(params.generics, params.borrowed, de_ty_generics);
-  TokenList where_clause;
-  if (params.generics.where_clause)
-    where_clause = platform::to_tokens(*params.generics.where_clause);
-  return SplitGenerics{std::move(de_impl_generics), std::move(de_ty_generics),
-                       platform::to_tokens(platform::TypeGenericsView{params.generics}),
-                       std::move(where_clause)};
+const SplitGenerics& split_with_de_lifetime(const Parameters& params) {
+  return params.printed.split;
 }
 
-void de_type_generics_to_tokens(GenericsSyntax generics, const BorrowedLifetimes& borrowed,
+void de_type_generics_to_tokens(const GenericsSyntax& generics, const BorrowedLifetimes& borrowed,
                                 TokenList& out) {
-  if (!borrowed.is_static()) {
-    LifetimeParamSyntax plain;
-    plain.lifetime = LifetimeSyntax::make("de");
-    generics = with_first_param(generics, GenericParamSyntax{std::move(plain)});
+  if (borrowed.is_static()) {
+    platform::print(out, platform::TypeGenericsView{generics});
+    return;
   }
-  platform::print(out, platform::TypeGenericsView{generics});
+  LifetimeParamSyntax plain;
+  plain.lifetime = LifetimeSyntax::make("de");
+  platform::print(out, platform::TypeGenericsView{
+                           with_first_param(generics, GenericParamSyntax{std::move(plain)})});
 }
 
-TokenList delife(const Parameters& params) {
-  return platform::to_tokens(params.borrowed.de_lifetime());
+const TokenList& delife(const Parameters& params) {
+  return params.printed.delife;
 }
 
 }  // namespace korvo::de

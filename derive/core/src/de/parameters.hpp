@@ -49,6 +49,14 @@ bool needs_deserialize_bound(const internals::attr::Field& field,
                              const internals::attr::Variant* variant);
 bool requires_default(const internals::attr::Field& field, const internals::attr::Variant* variant);
 
+// The generics holes of the Deserialize templates, printed.
+struct SplitGenerics {
+  platform::TokenList de_impl_generics;  // «de_impl_generics»
+  platform::TokenList de_ty_generics;    // «de_ty_generics»
+  platform::TokenList ty_generics;       // «ty_generics»
+  platform::TokenList where_clause;      // «where_clause», possibly empty
+};
+
 struct Parameters {
   platform::TokenNode local;
   platform::PathSyntax this_type;
@@ -58,6 +66,17 @@ struct Parameters {
   bool has_getter = false;
   bool is_packed = false;
 
+  // What the generators print of the fields above, printed once by new_:
+  // every visitor, wrapper and impl of a derive prints the same tokens. The
+  // fields above are not changed after new_, so these stay in step.
+  struct Printed {
+    platform::TokenList this_type;
+    platform::TokenList this_value;
+    platform::TokenList delife;
+    SplitGenerics split;
+  };
+  Printed printed;
+
   static Parameters new_(const internals::ast::Container& cont);
 
   // The Rust name of the type (last segment of `this_type`), for expecting
@@ -65,20 +84,14 @@ struct Parameters {
   std::string type_name() const;
 };
 
-// The generics holes of the Deserialize templates, printed.
-struct SplitGenerics {
-  platform::TokenList de_impl_generics;  // «de_impl_generics»
-  platform::TokenList de_ty_generics;    // «de_ty_generics»
-  platform::TokenList ty_generics;       // «ty_generics»
-  platform::TokenList where_clause;      // «where_clause», possibly empty
-};
-SplitGenerics split_with_de_lifetime(const Parameters& params);
+// Printed once, by Parameters::new_.
+const SplitGenerics& split_with_de_lifetime(const Parameters& params);
 
 // The printing behind «de_ty_generics»: a bare `'de` first unless static.
-void de_type_generics_to_tokens(platform::GenericsSyntax generics,
+void de_type_generics_to_tokens(const platform::GenericsSyntax& generics,
                                 const BorrowedLifetimes& borrowed, platform::TokenList& out);
 
 // «delife», printed.
-platform::TokenList delife(const Parameters& params);
+const platform::TokenList& delife(const Parameters& params);
 
 }  // namespace korvo::de

@@ -1,6 +1,7 @@
 #include "src/de/struct_parts.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "platform/template.hpp"
 
@@ -14,8 +15,8 @@ TokenList type_name_literal(const internals::attr::Container& attrs) {
 }
 
 TokenList construct_path(const Parameters& params) {
-  if (params.has_getter) return TokenList{params.local};
-  return platform::to_tokens(params.this_value);
+  if (params.has_getter) return platform::to_tokens(params.local);
+  return params.printed.this_value;
 }
 
 TokenList type_path(const Parameters& params, const platform::TokenNode* variant) {
@@ -41,25 +42,38 @@ TokenList let_default(const internals::attr::Container& attrs) {
   return {};
 }
 
+TokenList struct_value(const TokenList& path, std::span<const internals::ast::Field> fields,
+                       std::vector<TokenList> values, bool braced) {
+  // Built by hand rather than by a repetition: each member would be a list
+  // of its own.
+  size_t inside_size = values.empty() ? 0 : values.size() - 1;
+  for (const TokenList& value : values) inside_size += value.size() + (braced ? 2 : 0);
+  TokenList inside;
+  inside.reserve(inside_size);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) inside.push_back(platform::make_punct(','));
+    if (braced) {
+      platform::print(inside, fields[i].member);
+      inside.push_back(platform::make_punct(':'));
+    }
+    for (platform::TokenNode& node : values[i]) inside.push_back(std::move(node));
+  }
+  TokenList out;
+  out.reserve(path.size() + 1);
+  out.append(path);
+  out.push_back(platform::make_group(
+      braced ? platform::GroupDelimiter::Brace : platform::GroupDelimiter::Parenthesis,
+      std::move(inside)));
+  return out;
+}
+
 TokenList into_this_type(const Parameters& params, TokenList value) {
   static const TokenTemplate k_into{
       "_korvo::__private::Into::<«this_type» «ty_generics»>::into(«value»)"};
   if (!params.has_getter) return value;
-  return k_into.expand(
-      {{"this_type", platform::to_tokens(params.this_type)},
-       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})},
-       {"value", std::move(value)}});
-}
-
-TokenList visit_seq_method(const Parameters& params, bool reads_any, TokenList body) {
-  static const TokenTemplate k_visit_seq{
-      "#[inline] fn visit_seq<__A>(self, «seq_param»: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::SeqAccess<«delife»>, { «body» }"};
-  static const TokenTemplate k_mut_seq{"mut __seq"};
-  TokenList seq_param = reads_any ? k_mut_seq.expand({}) : TokenList{platform::make_ident("_")};
-  return k_visit_seq.expand(
-      {{"seq_param", std::move(seq_param)}, {"delife", delife(params)}, {"body", std::move(body)}});
+  return k_into.expand({{"this_type", params.printed.this_type},
+                        {"ty_generics", split_with_de_lifetime(params).ty_generics},
+                        {"value", std::move(value)}});
 }
 
 uint64_t count_read(std::span<const internals::ast::Field> fields) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/printer.hpp"
 #include "platform/token.hpp"
@@ -32,12 +33,14 @@ std::string expecting_or(const internals::attr::Container& attrs, std::string fa
 // `let __default: Self::Value = …;` for a container default; empty without one.
 platform::TokenList let_default(const internals::attr::Container& attrs);
 
+// `«path» { «member»: «value», … }`, or `«path»(«value», …)` when not `braced`:
+// the value a body builds from one value per field.
+platform::TokenList struct_value(const platform::TokenList& path,
+                                 std::span<const internals::ast::Field> fields,
+                                 std::vector<platform::TokenList> values, bool braced);
+
 // `value` converted to the remote type when the container has a getter.
 platform::TokenList into_this_type(const Parameters& params, platform::TokenList value);
-
-// `#[inline] fn visit_seq…`, its access unused (`_`) when nothing is read.
-platform::TokenList visit_seq_method(const Parameters& params, bool reads_any,
-                                     platform::TokenList body);
 
 // The number of fields read from the input.
 uint64_t count_read(std::span<const internals::ast::Field> fields);

@@ -29,6 +29,7 @@ std::string default_struct_expecting(const Parameters& params, const StructBodyK
 // Every field read by name: neither skipped nor flattened.
 std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
   std::vector<FieldWithAliases> out;
+  out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto& attrs = fields[i].attrs;
     if (attrs.skip_deserializing() || attrs.flatten()) continue;
@@ -39,12 +40,8 @@ std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
 
 TokenList fields_const(const std::vector<FieldWithAliases>& fields) {
   static const TokenTemplate k_const{
-      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«( «name» ),*»];"};
-  std::vector<TokenList> names;
-  for (const auto& field : fields) {
-    for (const auto& name : *field.aliases) names.push_back(platform::to_tokens(name));
-  }
-  return k_const.expand({{"name", std::move(names)}});
+      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«names»];"};
+  return k_const.expand({{"names", all_names(fields)}});
 }
 
 // Lets a variant access drive the visitor as a map.
@@ -56,13 +53,13 @@ TokenList visitor_seed(const Parameters& params) {
       "_korvo::__private::Result<Self::Value, __D::Error> where __D: "
       "_korvo::Deserializer<«delife»>, { _korvo::Deserializer::deserialize_map(__deserializer, "
       "self) } }"};
-  SplitGenerics split = split_with_de_lifetime(params);
-  return k_seed.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
+  const SplitGenerics& split = split_with_de_lifetime(params);
+  return k_seed.expand({{"de_impl_generics", split.de_impl_generics},
                         {"delife", delife(params)},
-                        {"de_ty_generics", std::move(split.de_ty_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", platform::to_tokens(params.this_type)},
-                        {"ty_generics", std::move(split.ty_generics)}});
+                        {"de_ty_generics", split.de_ty_generics},
+                        {"where_clause", split.where_clause},
+                        {"this_type", params.printed.this_type},
+                        {"ty_generics", split.ty_generics}});
 }
 
 TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,
@@ -98,10 +95,6 @@ TokenList struct_dispatch(const StructBodyKind& kind, bool flatten,
 fragment::Fragment deserialize_struct(const Parameters& params, std::span<const Field> fields,
                                       const internals::attr::Container& attrs,
                                       StructBodyKind kind) {
-  static const TokenTemplate k_visit_map{
-      "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
-      "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::MapAccess<«delife»>, { «body» }"};
   static const TokenTemplate k_body{
       "«field_identifier» «skeleton» «seed» «fields_const» «dispatch»"};
 
@@ -113,15 +106,14 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
   const bool flatten = has_flatten(fields);
   TokenList field_identifier = deserialize_field_identifier(identified, attrs, flatten);
 
-  TokenList methods = expecting_method(expecting);
+  std::vector<TokenList> methods;
+  methods.reserve(3);
+  methods.push_back(expecting_method(expecting));
   if (kind.kind != Kind::UntaggedVariant && !flatten) {
-    methods.append(struct_parts::visit_seq_method(
-        params, !identified.empty(),
-        fragment::Stmts(deserialize_seq(type_path, params, fields, true, attrs, expecting))));
+    methods.push_back(deserialize_seq_method(type_path, params, fields, true, attrs, expecting,
+                                             !identified.empty()));
   }
-  methods.append(k_visit_map.expand(
-      {{"delife", delife(params)},
-       {"body", fragment::Stmts(deserialize_map(type_path, params, fields, attrs, flatten))}}));
+  methods.push_back(deserialize_map_method(type_path, params, fields, attrs, flatten));
 
   TokenList seed;
   if (kind.kind == Kind::ExternallyTaggedVariant && flatten) seed = visitor_seed(params);

@@ -69,17 +69,22 @@ platform::TokenList deserialize_newtype_struct(const platform::TokenList& type_p
                                                const Parameters& params,
                                                const internals::ast::Field& field);
 
-fragment::Fragment deserialize_seq(const platform::TokenList& type_path, const Parameters& params,
-                                   std::span<const internals::ast::Field> fields, bool is_struct,
-                                   const internals::attr::Container& attrs,
-                                   std::string_view expecting);
+// `#[inline] fn visit_seq…`, its access unused (`_`) unless `reads_any`.
+platform::TokenList deserialize_seq_method(const platform::TokenList& type_path,
+                                           const Parameters& params,
+                                           std::span<const internals::ast::Field> fields,
+                                           bool is_struct, const internals::attr::Container& attrs,
+                                           std::string_view expecting, bool reads_any);
 
 fragment::Fragment deserialize_struct(const Parameters& params,
                                       std::span<const internals::ast::Field> fields,
                                       const internals::attr::Container& attrs, StructBodyKind kind);
 
-fragment::Fragment deserialize_map(const platform::TokenList& struct_path, const Parameters& params,
-                                   std::span<const internals::ast::Field> fields,
-                                   const internals::attr::Container& attrs, bool has_flatten);
+// `#[inline] fn visit_map…`: the fields read by key.
+platform::TokenList deserialize_map_method(const platform::TokenList& struct_path,
+                                           const Parameters& params,
+                                           std::span<const internals::ast::Field> fields,
+                                           const internals::attr::Container& attrs,
+                                           bool has_flatten);
 
 }  // namespace korvo::de

@@ -1,6 +1,7 @@
 // Bodies with unnamed fields: tuple and newtype structs, and tuple variants.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/internal_error.hpp"
 #include "platform/template.hpp"
@@ -74,13 +75,14 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   // must not read its field, whose type need not be deserializable.
   const bool is_newtype =
       is_plain && fields.size() == 1 && !fields.front().attrs.skip_deserializing();
-  TokenList methods = expecting_method(expecting);
+  std::vector<TokenList> methods;
+  methods.reserve(3);
+  methods.push_back(expecting_method(expecting));
   if (is_newtype) {
-    methods.append(deserialize_newtype_struct(type_path, params, fields.front()));
+    methods.push_back(deserialize_newtype_struct(type_path, params, fields.front()));
   }
-  methods.append(struct_parts::visit_seq_method(
-      params, count > 0,
-      fragment::Stmts(deserialize_seq(type_path, params, fields, false, attrs, expecting))));
+  methods.push_back(
+      deserialize_seq_method(type_path, params, fields, false, attrs, expecting, count > 0));
 
   TokenList dispatch =
       tuple_dispatch(kind, is_newtype, count, attrs, visitor_value(params, "__Visitor"));
@@ -111,7 +113,8 @@ TokenList deserialize_newtype_struct(const TokenList& type_path, const Parameter
   // `(__e)?`: the argument stays at the call site while the parentheses and
   // the `?` follow the function they apply.
   value.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis,
-                                       TokenList{platform::make_ident("__e")}, call_span));
+                                       platform::to_tokens(platform::make_ident("__e")),
+                                       call_span));
   value.push_back(platform::make_punct('?', platform::PunctSpacing::Alone, call_span));
 
   TokenList result =

@@ -1,5 +1,6 @@
 // The body of a unit struct: a visitor that accepts a unit value.
 #include <utility>
+#include <vector>
 
 #include "platform/template.hpp"
 #include "src/de/struct_parts.hpp"
@@ -22,8 +23,9 @@ fragment::Fragment deserialize_unit_struct(const Parameters& params,
 
   const std::string expecting =
       struct_parts::expecting_or(attrs, "unit struct " + params.type_name());
-  TokenList methods = expecting_method(expecting);
-  methods.append(k_visit_unit.expand({{"this_value", platform::to_tokens(params.this_value)}}));
+  std::vector<TokenList> methods;
+  methods.push_back(expecting_method(expecting));
+  methods.push_back(k_visit_unit.expand({{"this_value", params.printed.this_value}}));
   return fragment::Fragment::Block(
       k_body.expand({{"skeleton", visitor_skeleton(params, "__Visitor", std::move(methods))},
                      {"type_name", struct_parts::type_name_literal(attrs)},

@@ -1,6 +1,8 @@
 #include "src/de/visitor.hpp"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
@@ -12,55 +14,56 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList this_type_of(const Parameters& params) {
-  return platform::to_tokens(params.this_type);
-}
+constexpr std::string_view k_decl_text =
+    "#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { "
+    "marker: _korvo::__private::PhantomData<«this_type» «ty_generics»>, "
+    "lifetime: _korvo::__private::PhantomData<&«delife» ()>, }";
+constexpr std::string_view k_impl_text =
+    "#[automatically_derived] impl «de_impl_generics» _korvo::de::Visitor<«delife»> for «name» "
+    "«de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; «( «methods» )*» "
+    "}";
 
 }  // namespace
 
 TokenList visitor_decl(const Parameters& params, std::string_view name) {
-  static const TokenTemplate k_decl{
-      "#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { "
-      "marker: _korvo::__private::PhantomData<«this_type» «ty_generics»>, "
-      "lifetime: _korvo::__private::PhantomData<&«delife» ()>, }"};
-  SplitGenerics split = split_with_de_lifetime(params);
+  static const TokenTemplate k_decl{k_decl_text};
+  const SplitGenerics& split = split_with_de_lifetime(params);
   return k_decl.expand({{"name", platform::make_ident(name)},
-                        {"de_impl_generics", std::move(split.de_impl_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", this_type_of(params)},
-                        {"ty_generics", std::move(split.ty_generics)},
+                        {"de_impl_generics", split.de_impl_generics},
+                        {"where_clause", split.where_clause},
+                        {"this_type", params.printed.this_type},
+                        {"ty_generics", split.ty_generics},
                         {"delife", delife(params)}});
 }
 
-TokenList visitor_impl(const Parameters& params, std::string_view name, TokenList methods) {
-  static const TokenTemplate k_impl{
-      "#[automatically_derived] impl «de_impl_generics» _korvo::de::Visitor<«delife»> for «name» "
-      "«de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; «methods» }"};
-  SplitGenerics split = split_with_de_lifetime(params);
-  return k_impl.expand({{"de_impl_generics", std::move(split.de_impl_generics)},
-                        {"delife", delife(params)},
-                        {"name", platform::make_ident(name)},
-                        {"de_ty_generics", std::move(split.de_ty_generics)},
-                        {"where_clause", std::move(split.where_clause)},
-                        {"this_type", this_type_of(params)},
-                        {"ty_generics", std::move(split.ty_generics)},
-                        {"methods", std::move(methods)}});
+// One template for both, so that neither is moved again into the other.
+TokenList visitor_skeleton(const Parameters& params, std::string_view name,
+                           std::vector<TokenList> methods) {
+  static const TokenTemplate k_skeleton{std::string(k_decl_text) + " " + std::string(k_impl_text)};
+  const SplitGenerics& split = split_with_de_lifetime(params);
+  return k_skeleton.expand({{"name", platform::make_ident(name)},
+                            {"de_impl_generics", split.de_impl_generics},
+                            {"where_clause", split.where_clause},
+                            {"this_type", params.printed.this_type},
+                            {"ty_generics", split.ty_generics},
+                            {"delife", delife(params)},
+                            {"de_ty_generics", split.de_ty_generics},
+                            {"methods", std::move(methods)}});
 }
 
 TokenList visitor_skeleton(const Parameters& params, std::string_view name, TokenList methods) {
-  TokenList out = visitor_decl(params, name);
-  out.append(visitor_impl(params, name, std::move(methods)));
-  return out;
+  std::vector<TokenList> one;
+  one.push_back(std::move(methods));
+  return visitor_skeleton(params, name, std::move(one));
 }
 
 TokenList visitor_value(const Parameters& params, std::string_view name) {
   static const TokenTemplate k_value{
       "«name» { marker: _korvo::__private::PhantomData::<«this_type» «ty_generics»>, "
       "lifetime: _korvo::__private::PhantomData, }"};
-  return k_value.expand(
-      {{"name", platform::make_ident(name)},
-       {"this_type", this_type_of(params)},
-       {"ty_generics", platform::to_tokens(platform::TypeGenericsView{params.generics})}});
+  return k_value.expand({{"name", platform::make_ident(name)},
+                         {"this_type", params.printed.this_type},
+                         {"ty_generics", split_with_de_lifetime(params).ty_generics}});
 }
 
 TokenList expecting_method(std::string_view expecting) {

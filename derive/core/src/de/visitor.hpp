@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/token.hpp"
 #include "src/de/parameters.hpp"
@@ -11,11 +12,10 @@ namespace korvo::de {
 
 // `#[doc(hidden)] struct «name» «de_impl_generics» «where_clause» { marker, lifetime }`
 platform::TokenList visitor_decl(const Parameters& params, std::string_view name);
-// `#[automatically_derived] impl … _korvo::de::Visitor<«delife»> for «name» … { type Value = …;
-// «methods» }`
-platform::TokenList visitor_impl(const Parameters& params, std::string_view name,
-                                 platform::TokenList methods);
-// The declaration followed by the impl.
+// The declaration followed by `#[automatically_derived] impl … _korvo::de::Visitor<«delife»>
+// for «name» … { type Value = …; «methods» }`, the methods one after another.
+platform::TokenList visitor_skeleton(const Parameters& params, std::string_view name,
+                                     std::vector<platform::TokenList> methods);
 platform::TokenList visitor_skeleton(const Parameters& params, std::string_view name,
                                      platform::TokenList methods);
 // `«name» { marker: …, lifetime: …, }`, the expression that creates the visitor.

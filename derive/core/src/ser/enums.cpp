@@ -1,5 +1,8 @@
 #include "src/ser/enums.hpp"
 
+#include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/internal_error.hpp"
@@ -26,7 +29,7 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
 }
 
 TokenList string_at_call_site(std::string_view text) {
-  return TokenList{platform::make_string_literal(text)};
+  return platform::to_tokens(platform::make_string_literal(text));
 }
 
 // `__field0`, or the `serialize_with` wrapper around it.
@@ -48,27 +51,38 @@ TokenList variant_wrapper(const Parameters& params, const Variant& variant) {
 }
 
 // `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference.
-TokenList variant_case(const Parameters& params, const Variant& variant) {
-  static const TokenTemplate k_unit{"«this_value»::«variant_ident»"};
-  static const TokenTemplate k_tuple{"«this_value»::«variant_ident»(«( ref «binding» ),*»)"};
-  static const TokenTemplate k_struct{"«this_value»::«variant_ident» { «( ref «binding» ),*» }"};
+// reference, then `=> «body»` and, after an expression, the arm's comma: one
+// template per arm, so that neither the pattern nor the body is moved again.
+TokenList variant_arm(const Parameters& params, const Variant& variant, Fragment body) {
+  auto arms = [](std::string_view pattern) {
+    std::string arm = "«this_value»::«variant_ident»";
+    arm += pattern;
+    arm += " => «body»";
+    return std::array<TokenTemplate, 2>{TokenTemplate(arm), TokenTemplate(arm + ",")};
+  };
+  static const std::array<TokenTemplate, 2> k_unit = arms("");
+  static const std::array<TokenTemplate, 2> k_tuple = arms("(«( ref «binding» ),*»)");
+  static const std::array<TokenTemplate, 2> k_struct = arms(" { «( ref «binding» ),*» }");
+  const size_t form = body.is_block() ? 0 : 1;
   TokenList this_value = platform::to_tokens(params.this_value);
   switch (variant.style) {
     case Style::Unit:
-      return k_unit.expand(
-          {{"this_value", std::move(this_value)}, {"variant_ident", variant.ident}});
+      return k_unit[form].expand({{"this_value", std::move(this_value)},
+                                  {"variant_ident", variant.ident},
+                                  {"body", fragment::Expr(std::move(body))}});
     case Style::Newtype:
     case Style::Tuple:
-      return k_tuple.expand({{"this_value", std::move(this_value)},
-                             {"variant_ident", variant.ident},
-                             {"binding", variant_bindings(variant)}});
+      return k_tuple[form].expand({{"this_value", std::move(this_value)},
+                                   {"variant_ident", variant.ident},
+                                   {"binding", variant_bindings(variant)},
+                                   {"body", fragment::Expr(std::move(body))}});
     case Style::Struct:
       break;
   }
-  return k_struct.expand({{"this_value", std::move(this_value)},
-                          {"variant_ident", variant.ident},
-                          {"binding", variant_bindings(variant)}});
+  return k_struct[form].expand({{"this_value", std::move(this_value)},
+                                {"variant_ident", variant.ident},
+                                {"binding", variant_bindings(variant)},
+                                {"body", fragment::Expr(std::move(body))}});
 }
 
 TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
@@ -110,7 +124,7 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «arms» }"};
+  static const TokenTemplate k_body{"match *«self» { «( «arms» )*» }"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
@@ -122,13 +136,11 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
   }
   if (params.is_remote && attrs.non_exhaustive()) arms.push_back(k_unrecognized.expand({}));
-  return Fragment::Expr(
-      k_body.expand({{"self", params.self_ident}, {"arms", concat(std::move(arms))}}));
+  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
 }
 
 TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
                             const internals::attr::Container& attrs) {
-  static const TokenTemplate k_arm{"«case» => «body»"};
   if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
 
   const auto& tag = attrs.tag();
@@ -143,8 +155,7 @@ TokenList serialize_variant(const Parameters& params, const Variant& variant, ui
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  return k_arm.expand(
-      {{"case", variant_case(params, variant)}, {"body", fragment::Match(std::move(body))}});
+  return variant_arm(params, variant, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
@@ -157,8 +168,8 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
       "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
       "«variant_name»,)"};
   static const TokenTemplate k_newtype{
-      "«func»(__serializer, «type_name», «index», «variant_name», «field_expr»,)"};
-  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_variant"};
+      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
+      "«variant_name», «field_expr»,)"};
 
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
@@ -173,13 +184,14 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
       return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
                                            {"index", variant_index_literal(index)},
                                            {"variant_name", platform::to_tokens(variant_name)}}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"type_name", platform::to_tokens(type_name)},
-                            {"index", variant_index_literal(index)},
-                            {"variant_name", platform::to_tokens(variant_name)},
-                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_newtype.expand({{"type_name", platform::to_tokens(type_name)},
+                                         {"index", variant_index_literal(index)},
+                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"field_expr", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Tuple:
       return serialize_tuple_variant(
           TupleVariantKind::ExternallyTagged(type_name, index, variant_name), params,
@@ -195,16 +207,15 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
                                              const internals::attr::Container& attrs,
                                              const std::string& tag) {
   static const TokenTemplate k_tagged_newtype{
-      "«func»(__serializer, «enum_ident», «variant_text», «tag», «variant_name», «value»,)"};
-  static const TokenTemplate k_func{"_korvo::__private::ser::serialize_tagged_newtype"};
+      "_korvo::__private::ser::serialize_tagged_newtype(__serializer, «enum_ident», "
+      "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
   TokenList enum_ident = string_at_call_site(params.type_name());
   TokenList variant_text = string_at_call_site(variant.ident.text);
   if (variant.attrs.serialize_with() != nullptr) {
     return Fragment::Expr(
-        k_tagged_newtype.expand({{"func", k_func.expand({})},
-                                 {"enum_ident", std::move(enum_ident)},
+        k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
                                  {"variant_text", std::move(variant_text)},
                                  {"tag", string_at_call_site(tag)},
                                  {"variant_name", platform::to_tokens(variant_name)},
@@ -213,14 +224,15 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Block(tagged_struct(attrs, tag, platform::to_tokens(variant_name), 1, {}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_tagged_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                                   {"enum_ident", std::move(enum_ident)},
-                                   {"variant_text", std::move(variant_text)},
-                                   {"tag", string_at_call_site(tag)},
-                                   {"variant_name", platform::to_tokens(variant_name)},
-                                   {"value", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
+                                                {"variant_text", std::move(variant_text)},
+                                                {"tag", string_at_call_site(tag)},
+                                                {"variant_name", platform::to_tokens(variant_name)},
+                                                {"value", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Struct:
       return serialize_struct_variant(StructVariantKind::InternallyTagged(tag, variant_name),
                                       params, variant.fields, type_name_of(attrs));
@@ -238,8 +250,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   static const TokenTemplate k_variant_value{
       "&_korvo::__private::ser::AdjacentlyTaggedEnumVariant { enum_name: «type_name», "
       "variant_index: «index», variant_name: «variant_name», }"};
-  static const TokenTemplate k_content{"«func»(&mut __struct, «content», «value»)?;"};
-  static const TokenTemplate k_func{"_korvo::ser::SerializeStruct::serialize_field"};
+  static const TokenTemplate k_content{
+      "_korvo::ser::SerializeStruct::serialize_field(&mut __struct, «content», «value»)?;"};
   static const TokenTemplate k_serialize_wrapper{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_wrapper_body{
@@ -260,10 +272,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       return Fragment::Block(tagged_struct(attrs, tag, variant_value(), 1, {}));
     }
     if (style == Style::Newtype) {
-      TokenList content_stmt =
-          k_content.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"content", string_at_call_site(content)},
-                            {"value", newtype_field_expr(params, variant)}});
+      TokenList content_stmt = k_content.expand({{"content", string_at_call_site(content)},
+                                                 {"value", newtype_field_expr(params, variant)}});
+      respan_call_path(content_stmt, newtype_field_span(variant));
       return Fragment::Block(
           tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
     }
@@ -287,9 +298,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   const WrapperSpec spec{"__AdjacentlyTagged", "data", "__serializer", false, !bindings.empty()};
   Wrapper wrapper =
       wrapper_template(params, spec, field_types(variant.fields), bindings, std::move(body));
-  TokenList content_stmt = k_content.expand({{"func", k_func.expand({})},
-                                             {"content", string_at_call_site(content)},
-                                             {"value", std::move(wrapper.instance)}});
+  TokenList content_stmt = k_content.expand(
+      {{"content", string_at_call_site(content)}, {"value", std::move(wrapper.instance)}});
   return Fragment::Block(k_with_declarations.expand(
       {{"declarations", std::move(wrapper.declarations)},
        {"body", tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt))}}));
@@ -300,8 +310,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
   static const TokenTemplate k_with{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_unit{"_korvo::Serializer::serialize_unit(__serializer)"};
-  static const TokenTemplate k_newtype{"«func»(«field_expr», __serializer)"};
-  static const TokenTemplate k_func{"_korvo::Serialize::serialize"};
+  static const TokenTemplate k_newtype{"_korvo::Serialize::serialize(«field_expr», __serializer)"};
 
   if (variant.attrs.serialize_with() != nullptr) {
     return Fragment::Expr(k_with.expand({{"variant_wrapper", variant_wrapper(params, variant)}}));
@@ -309,10 +318,11 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Expr(k_unit.expand({}));
-    case Style::Newtype:
-      return Fragment::Expr(
-          k_newtype.expand({{"func", k_func.expand({}, newtype_field_span(variant))},
-                            {"field_expr", newtype_field_expr(params, variant)}}));
+    case Style::Newtype: {
+      TokenList call = k_newtype.expand({{"field_expr", newtype_field_expr(params, variant)}});
+      respan_call_path(call, newtype_field_span(variant));
+      return Fragment::Expr(std::move(call));
+    }
     case Style::Tuple:
       return serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
     case Style::Struct:

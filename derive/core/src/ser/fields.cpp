@@ -1,5 +1,9 @@
 #include "src/ser/fields.hpp"
 
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/printer.hpp"
@@ -13,10 +17,79 @@ using platform::SourceSpan;
 using platform::TokenList;
 using platform::TokenTemplate;
 
+namespace {
+
+std::string_view serialize_field_text(StructTrait kind) {
+  switch (kind) {
+    case StructTrait::SerializeMap:
+      return "_korvo::ser::SerializeMap::serialize_entry";
+    case StructTrait::SerializeStruct:
+      return "_korvo::ser::SerializeStruct::serialize_field";
+    case StructTrait::SerializeStructVariant:
+      return "_korvo::ser::SerializeStructVariant::serialize_field";
+  }
+  throw platform::InternalError("unknown struct trait");
+}
+
+std::string_view serialize_element_text(TupleTrait kind) {
+  switch (kind) {
+    case TupleTrait::SerializeTuple:
+      return "_korvo::ser::SerializeTuple::serialize_element";
+    case TupleTrait::SerializeTupleStruct:
+      return "_korvo::ser::SerializeTupleStruct::serialize_field";
+    case TupleTrait::SerializeTupleVariant:
+      return "_korvo::ser::SerializeTupleVariant::serialize_field";
+  }
+  throw platform::InternalError("unknown tuple trait");
+}
+
+// How a plainly written field's value is reached.
+enum class PlainValue : uint8_t { Binding, Borrow, BorrowPacked };
+
+// `«method»(&mut __korvo_state, «args»«value»)?;` for each PlainValue: a
+// field's whole statement in one template.
+std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_view args) {
+  auto text = [&](std::string_view value) {
+    return std::string(method) + "(&mut __korvo_state, " + std::string(args) + std::string(value) +
+           ")?;";
+  };
+  return {TokenTemplate(text("«member»")), TokenTemplate(text("&«self».«member»")),
+          TokenTemplate(text("&{«self».«member»}"))};
+}
+
+// The method path's tokens go to `span`, as serialize_field and
+// serialize_element give them.
+TokenList plain_stmt(const TokenTemplate& tmpl, SourceSpan span,
+                     std::initializer_list<platform::TemplateBinding> bindings) {
+  TokenList out = tmpl.expand(bindings);
+  respan_call_path(out, span);
+  return out;
+}
+
+TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
+                           std::initializer_list<platform::TemplateBinding> bindings) {
+  static const std::array<TokenTemplate, 3> k_rows[] = {
+      plain_stmts(serialize_field_text(StructTrait::SerializeMap), "«key», "),
+      plain_stmts(serialize_field_text(StructTrait::SerializeStruct), "«key», "),
+      plain_stmts(serialize_field_text(StructTrait::SerializeStructVariant), "«key», ")};
+  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
+}
+
+TokenList plain_element_stmt(TupleTrait kind, PlainValue value, SourceSpan span,
+                             std::initializer_list<platform::TemplateBinding> bindings) {
+  static const std::array<TokenTemplate, 3> k_rows[] = {
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTuple), ""),
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleStruct), ""),
+      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleVariant), "")};
+  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
+}
+
+}  // namespace
+
 TokenList serialize_field(StructTrait kind, SourceSpan span) {
-  static const TokenTemplate k_map{"_korvo::ser::SerializeMap::serialize_entry"};
-  static const TokenTemplate k_struct{"_korvo::ser::SerializeStruct::serialize_field"};
-  static const TokenTemplate k_variant{"_korvo::ser::SerializeStructVariant::serialize_field"};
+  static const TokenTemplate k_map{serialize_field_text(StructTrait::SerializeMap)};
+  static const TokenTemplate k_struct{serialize_field_text(StructTrait::SerializeStruct)};
+  static const TokenTemplate k_variant{serialize_field_text(StructTrait::SerializeStructVariant)};
   switch (kind) {
     case StructTrait::SerializeMap:
       return k_map.expand({}, span);
@@ -43,9 +116,9 @@ std::optional<TokenList> skip_field(StructTrait kind, SourceSpan span) {
 }
 
 TokenList serialize_element(TupleTrait kind, SourceSpan span) {
-  static const TokenTemplate k_tuple{"_korvo::ser::SerializeTuple::serialize_element"};
-  static const TokenTemplate k_struct{"_korvo::ser::SerializeTupleStruct::serialize_field"};
-  static const TokenTemplate k_variant{"_korvo::ser::SerializeTupleVariant::serialize_field"};
+  static const TokenTemplate k_tuple{serialize_element_text(TupleTrait::SerializeTuple)};
+  static const TokenTemplate k_struct{serialize_element_text(TupleTrait::SerializeTupleStruct)};
+  static const TokenTemplate k_variant{serialize_element_text(TupleTrait::SerializeTupleVariant)};
   switch (kind) {
     case TupleTrait::SerializeTuple:
       return k_tuple.expand({}, span);
@@ -86,11 +159,28 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
   static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
 
   std::vector<TokenList> out;
+  out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
-    TokenList expr = is_enum ? TokenList{platform::format_ident("__field{}", i)}
+    // The common element, its binding or borrow written once, in one template.
+    if (field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
+        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+      const SourceSpan span = span_of(field.syntax);
+      if (is_enum) {
+        out.push_back(plain_element_stmt(
+            kind, PlainValue::Binding, span,
+            {{"member", platform::to_tokens(platform::format_ident("__field{}", i))}}));
+      } else {
+        out.push_back(plain_element_stmt(
+            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
+            {{"self", params.self_ident},
+             {"member", platform::to_tokens(position_member(position))}}));
+      }
+      continue;
+    }
+    TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
                              : get_member(params, field, position_member(position));
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
@@ -114,9 +204,28 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
   static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
 
   std::vector<TokenList> out;
+  out.reserve(fields.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
+    // The common field, its binding or borrow written once, in one template.
+    if (!field.attrs.flatten() && field.attrs.skip_serializing_if() == nullptr &&
+        field.attrs.serialize_with() == nullptr &&
+        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+      TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
+      if (is_enum) {
+        out.push_back(plain_field_stmt(
+            kind, PlainValue::Binding, field_span,
+            {{"key", std::move(key)}, {"member", platform::to_tokens(field.member)}}));
+      } else {
+        out.push_back(plain_field_stmt(
+            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, field_span,
+            {{"key", std::move(key)},
+             {"self", params.self_ident},
+             {"member", platform::to_tokens(field.member)}}));
+      }
+      continue;
+    }
     TokenList expr =
         is_enum ? platform::to_tokens(field.member) : get_member(params, field, field.member);
     TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
@@ -145,20 +254,41 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
 }
 
 TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg) {
-  static const TokenTemplate k_len{"«init» «( + «term» )*»"};
-  static const TokenTemplate k_one{"1"};
+  // `«init» + «term» + …`, built by hand: most terms are the one token `1`,
+  // which a repetition would take as a list each.
+  static const TokenTemplate k_plus_one{"+ 1"};
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
-  std::vector<TokenList> terms;
+  const TokenList plus_one = k_plus_one.expand({});
+  const platform::TokenNode& plus = plus_one[0];
+  const platform::TokenNode& one = plus_one[1];
+  std::vector<TokenList> conditional;
+  size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto* pred = field.attrs.skip_serializing_if();
-    terms.push_back(pred == nullptr
-                        ? k_one.expand({})
-                        : k_conditional.expand({{"pred", platform::to_tokens(*pred)},
-                                                {"arg", arg(field, static_cast<uint32_t>(i))}}));
+    if (pred == nullptr) {
+      total += 2;
+      continue;
+    }
+    conditional.push_back(k_conditional.expand(
+        {{"pred", platform::to_tokens(*pred)}, {"arg", arg(field, static_cast<uint32_t>(i))}}));
+    total += 1 + conditional.back().size();
   }
-  return k_len.expand({{"init", std::move(init)}, {"term", std::move(terms)}});
+  TokenList out;
+  out.reserve(total);
+  for (platform::TokenNode& node : init) out.push_back(std::move(node));
+  size_t next = 0;
+  for (const Field& field : fields) {
+    if (field.attrs.skip_serializing()) continue;
+    out.push_back(plus);
+    if (field.attrs.skip_serializing_if() == nullptr) {
+      out.push_back(one);
+      continue;
+    }
+    for (platform::TokenNode& node : conditional[next++]) out.push_back(std::move(node));
+  }
+  return out;
 }
 
 Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
@@ -200,7 +330,7 @@ Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
        {"ty_generics", ty_generics},
        {"wrapper_impl_generics", std::move(impl_generics)},
        {"wrapper_ty_generics", platform::to_tokens(platform::TypeGenericsView{wrapper_generics})},
-       {"P", TokenList{platform::make_ident(spec.serializer)}},
+       {"P", platform::to_tokens(platform::make_ident(spec.serializer))},
        {"body", std::move(body)}});
   out.instance = k_instance.expand({{"W", wrapper},
                                     {"F", data_field},
@@ -223,7 +353,7 @@ TokenList wrap_serialize_with(const Parameters& params, const platform::ExprPath
       with_tokens.empty() ? SourceSpan::call_site() : with_tokens.front().span;
   std::vector<TokenList> positions;
   for (size_t n = 0; n < values.size(); ++n) {
-    positions.push_back(TokenList{platform::make_int_literal(n)});
+    positions.push_back(platform::to_tokens(platform::make_int_literal(n)));
   }
   TokenList call = k_call.expand({{"with", std::move(with_tokens)},
                                   {"self", platform::make_ident("self")},
@@ -249,10 +379,11 @@ TokenList wrap_serialize_variant_with(const Parameters& params,
 
 std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) {
   std::vector<TokenList> out;
+  out.reserve(variant.fields.size());
   for (size_t i = 0; i < variant.fields.size(); ++i) {
     const auto* name = variant.fields[i].member.named();
-    out.push_back(name != nullptr ? TokenList{*name}
-                                  : TokenList{platform::format_ident("__field{}", i)});
+    out.push_back(name != nullptr ? platform::to_tokens(*name)
+                                  : platform::to_tokens(platform::format_ident("__field{}", i)));
   }
   return out;
 }
@@ -262,17 +393,6 @@ bool any_serialized(const Fields& fields) {
     if (!field.attrs.skip_serializing()) return true;
   }
   return false;
-}
-
-TokenList concat(std::vector<TokenList> parts) {
-  size_t total = 0;
-  for (const auto& part : parts) total += part.size();
-  TokenList out;
-  out.reserve(total);
-  for (auto& part : parts) {
-    for (auto& node : part) out.push_back(std::move(node));
-  }
-  return out;
 }
 
 std::vector<const platform::TypeSyntax*> field_types(const Fields& fields) {

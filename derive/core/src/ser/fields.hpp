@@ -79,8 +79,6 @@ platform::TokenList wrap_serialize_variant_with(const Parameters& params,
 
 // Whether some field is not `skip_serializing`.
 bool any_serialized(const Fields& fields);
-// The parts one after another, in one allocation.
-platform::TokenList concat(std::vector<platform::TokenList> parts);
 
 // The bindings a variant's match pattern makes: field names, or `__field«i»`.
 std::vector<platform::TokenList> variant_bindings(const internals::ast::Variant& variant);

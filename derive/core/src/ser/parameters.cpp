@@ -1,5 +1,7 @@
 #include "src/ser/parameters.hpp"
 
+#include <utility>
+
 #include "platform/internal_error.hpp"
 #include "platform/template.hpp"
 #include "src/bound.hpp"
@@ -30,15 +32,15 @@ std::string Parameters::type_name() const {
 platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {
   platform::GenericsSyntax generics = bound::without_defaults(cont.generics);
   generics = bound::with_where_predicates_from_fields(
-      cont, generics, [](const internals::attr::Field& f) { return f.ser_bound(); });
+      cont, std::move(generics), [](const internals::attr::Field& f) { return f.ser_bound(); });
   generics = bound::with_where_predicates_from_variants(
-      cont, generics, [](const internals::attr::Variant& v) { return v.ser_bound(); });
+      cont, std::move(generics), [](const internals::attr::Variant& v) { return v.ser_bound(); });
   if (const auto* predicates = cont.attrs.ser_bound()) {
-    return bound::with_where_predicates(generics, *predicates);
+    return bound::with_where_predicates(std::move(generics), *predicates);
   }
   platform::PathSyntax serialize = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
   serialize.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
-  return bound::with_bound(cont, generics, needs_serialize_bound, serialize);
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize);
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
@@ -76,9 +78,17 @@ TokenList get_member(const Parameters& params, const internals::ast::Field& fiel
   return k_constrain.expand({{"ty", platform::to_tokens(field.ty)}, {"inner", std::move(inner)}});
 }
 
+void respan_call_path(TokenList& call, platform::SourceSpan span) {
+  if (span == platform::SourceSpan::call_site()) return;
+  for (platform::TokenNode& node : call) {
+    if (node.is_group()) return;
+    node.set_span(span);
+  }
+}
+
 TokenList mut_if(bool is_mut) {
   if (!is_mut) return {};
-  return TokenList{platform::make_ident("mut")};
+  return platform::to_tokens(platform::make_ident("mut"));
 }
 
 Style effective_style(const internals::ast::Variant& variant) {

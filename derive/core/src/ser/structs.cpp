@@ -72,8 +72,8 @@ Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
 
 Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
                                   const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"«func»(__serializer, «type_name», «expr»)"};
-  static const TokenTemplate k_func{"_korvo::Serializer::serialize_newtype_struct"};
+  static const TokenTemplate k_body{
+      "_korvo::Serializer::serialize_newtype_struct(__serializer, «type_name», «expr»)"};
 
   // A skipped only field must not be written: announce an empty tuple
   // struct, which the newtype visitor's sequence form reads back.
@@ -83,23 +83,24 @@ Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
   if (const auto* with = field.attrs.serialize_with()) {
     expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
   }
-  return Fragment::Expr(k_body.expand({{"func", k_func.expand({}, span_of(field.syntax))},
-                                       {"type_name", type_name_tokens(attrs)},
-                                       {"expr", std::move(expr)}}));
+  TokenList call =
+      k_body.expand({{"type_name", type_name_tokens(attrs)}, {"expr", std::move(expr)}});
+  respan_call_path(call, span_of(field.syntax));
+  return Fragment::Expr(std::move(call));
 }
 
 Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
                                 const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct(__serializer, "
-      "«type_name», «len»)?; «stmts» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
+      "«type_name», «len»)?; «( «stmts» )*» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
   static const TokenTemplate k_zero{"0"};
 
   TokenList len = serialize_len(k_zero.expand({}), fields, [&](const Field& field, uint32_t i) {
     return get_member(params, field, platform::MemberSyntax{i, {}});
   });
-  TokenList stmts = concat(
-      serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct));
+  std::vector<TokenList> stmts =
+      serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
                                         {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
@@ -134,7 +135,8 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
                                     const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, "
-      "«type_name», «len»)?; «tag_stmt» «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
+      "«type_name», «len»)?; «tag_stmt» «( «stmts» )*» "
+      "_korvo::ser::SerializeStruct::end(__korvo_state)"};
   static const TokenTemplate k_init{"«tag_exists» as usize"};
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeStruct);
@@ -144,8 +146,8 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
   TokenList len = serialize_len(std::move(init), fields, [&](const Field& field, uint32_t) {
     return get_member(params, field, field.member);
   });
-  TokenList stmts =
-      concat(serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct));
+  std::vector<TokenList> stmts =
+      serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
                                         {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
@@ -157,13 +159,13 @@ Fragment serialize_struct_as_map(const Parameters& params, const Fields& fields,
                                  const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
-      "_korvo::__private::None)?; «tag_stmt» «stmts» "
+      "_korvo::__private::None)?; «tag_stmt» «( «stmts» )*» "
       "_korvo::ser::SerializeMap::end(__korvo_state)"};
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeMap);
   const bool is_mut = any_serialized(fields) || !tag_stmt.empty();
-  TokenList stmts =
-      concat(serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap));
+  std::vector<TokenList> stmts =
+      serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(is_mut)},
                                         {"tag_stmt", std::move(tag_stmt)},
                                         {"stmts", std::move(stmts)}}));
