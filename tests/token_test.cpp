@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/internal_error.hpp"
 
@@ -324,6 +325,59 @@ TEST(TokenStorage, TextsAndListsSurviveCopyMoveAndSelfReference) {
   TokenList taken;
   taken.append(std::move(target));
   EXPECT_EQ(to_string(taken), "head \"" + heap + "\" {inner}");
+}
+
+// A frozen list is shared by its copies; whatever writes to one copy, through
+// any non-const access, must leave every other copy as it was.
+TEST(TokenStorage, FrozenListsShareUntilOneIsWritten) {
+  const auto build = [] {
+    return TokenList{
+        make_ident("a"),
+        make_group(GroupDelimiter::Brace,
+                   TokenList{make_ident("b"),
+                             make_group(GroupDelimiter::Parenthesis, TokenList{make_ident("c")})})};
+  };
+  const TokenList expected = build();
+  TokenList frozen = build();
+  frozen.freeze();
+  const TokenList& original = frozen;
+
+  TokenList copy = original;
+  EXPECT_TRUE(copy.frozen());
+  EXPECT_EQ(std::as_const(copy).data(), original.data());  // shared, not copied
+  copy[0].text = "x";
+  copy[1].children[1].children[0].text = "y";
+  EXPECT_FALSE(copy.frozen());
+  EXPECT_EQ(to_string(copy), "x {b (y)}");
+  EXPECT_EQ(original, expected);
+
+  // Writes that read the list's own nodes while its storage changes hands.
+  TokenList grown = original;
+  grown.push_back(std::as_const(grown)[1]);
+  TokenList doubled = original;
+  doubled.append(std::as_const(doubled).begin(), std::as_const(doubled).end());
+  TokenList spliced{make_ident("z")};
+  TokenList moved = original;
+  spliced.append(std::move(moved));
+  EXPECT_EQ(to_string(grown), "a {b (c)} {b (c)}");
+  EXPECT_EQ(to_string(doubled), "a {b (c)} a {b (c)}");
+  EXPECT_EQ(to_string(spliced), "z a {b (c)}");
+  EXPECT_TRUE(moved.empty());
+  for (TokenNode& node : grown) node.set_span(SourceSpan{7});
+  EXPECT_TRUE(same_spans(original, expected));
+  TokenList cleared = original;
+  cleared.clear();
+  EXPECT_TRUE(cleared.empty());
+  EXPECT_EQ(original, expected);
+
+  // Copies outlive the list they came from.
+  TokenList survivor;
+  {
+    TokenList source = build();
+    source.freeze();
+    survivor = source;
+  }
+  EXPECT_EQ(survivor, expected);
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ TokenTemplate::Program::Program(std::string_view source) : text(source) {
   }
   compile(std::get<TokenList>(lexed), k_no_rep);
   find_single_use();
+  // Every expansion copies the fixed groups; frozen, they are shared instead.
+  fixed.freeze();
 }
 
 void TokenTemplate::Program::find_single_use() {

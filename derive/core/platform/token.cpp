@@ -1,6 +1,7 @@
 // Token constructors, structural equality and the readable dump.
 #include "platform/token.hpp"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <ostream>
@@ -71,8 +72,10 @@ void append_text(std::string& out, const TokenList& list) {
 
 namespace {
 
+constexpr size_t k_max_nodes = (size_t{1} << 31) - 1;
+
 TokenNode* allocate_nodes(size_t n) {
-  if (n > UINT32_MAX) throw std::length_error("token list too long");
+  if (n > k_max_nodes) throw std::length_error("token list too long");
   return static_cast<TokenNode*>(::operator new(n * sizeof(TokenNode)));
 }
 
@@ -82,6 +85,16 @@ void relocate(TokenNode* to, const TokenNode* from, size_t n) {
     std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(TokenNode));
 }
 
+// A frozen list's storage starts with its count of holders. Atomic: a static
+// template's fixed tokens are copied by every thread that expands it.
+struct alignas(TokenNode) SharedHeader {
+  std::atomic<uint32_t> holders;
+};
+
+SharedHeader* header_of(TokenNode* data) {
+  return reinterpret_cast<SharedHeader*>(data) - 1;
+}
+
 }  // namespace
 
 TokenList::TokenList(std::initializer_list<TokenNode> nodes) {
@@ -89,7 +102,15 @@ TokenList::TokenList(std::initializer_list<TokenNode> nodes) {
 }
 
 TokenList::TokenList(const TokenList& other) {
-  append(other.begin(), other.end());
+  if (other.shared_ != 0) {
+    header_of(other.data_)->holders.fetch_add(1, std::memory_order_relaxed);
+    data_ = other.data_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    shared_ = 1;
+    return;
+  }
+  append(other.data_, other.data_ + other.size_);
 }
 
 TokenList& TokenList::operator=(const TokenList& other) {
@@ -114,10 +135,38 @@ void TokenList::destroy_nodes() {
 }
 
 void TokenList::release() {
-  destroy_nodes();
-  ::operator delete(data_);
+  if (shared_ == 0) {
+    destroy_nodes();
+    ::operator delete(data_);
+  } else if (header_of(data_)->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    destroy_nodes();
+    SharedHeader* header = header_of(data_);
+    header->~SharedHeader();
+    ::operator delete(header);
+  }
   data_ = nullptr;
+  size_ = 0;
   capacity_ = 0;
+  shared_ = 0;
+}
+
+void TokenList::unshare() {
+  TokenList copy;
+  copy.append(data_, data_ + size_);
+  swap(copy);
+}
+
+void TokenList::freeze() {
+  if (data_ == nullptr || shared_ != 0) return;
+  for (uint32_t i = 0; i < size_; ++i) data_[i].children.freeze();
+  void* raw = ::operator new (sizeof(SharedHeader) + size_t{size_} * sizeof(TokenNode));
+  auto* header = new (raw) SharedHeader{1};
+  auto* fresh = reinterpret_cast<TokenNode*>(header + 1);
+  relocate(fresh, data_, size_);
+  ::operator delete(data_);
+  data_ = fresh;
+  capacity_ = size_;
+  shared_ = 1;
 }
 
 void TokenList::reallocate(size_t capacity) {
@@ -137,8 +186,20 @@ void TokenList::grow_to(size_t n) {
 void TokenList::append(const TokenNode* first, const TokenNode* last) {
   size_t n = static_cast<size_t>(last - first);
   if (n == 0) return;
+  bool ours = first >= data_ && first < data_ + size_;
+  if (shared_ != 0) {
+    if (ours) {
+      // Taking storage of our own may free these nodes: copy them out first.
+      TokenList range;
+      range.append(first, last);
+      own();
+      append(std::move(range));
+      return;
+    }
+    own();
+  }
   if (size_ + n > capacity_) {
-    if (first >= data_ && first < data_ + size_) {
+    if (ours) {
       // Our own nodes: find them again after the storage moves.
       size_t offset = static_cast<size_t>(first - data_);
       grow_to(size_ + n);
@@ -147,23 +208,35 @@ void TokenList::append(const TokenNode* first, const TokenNode* last) {
       grow_to(size_ + n);
     }
   }
-  // Counted one by one so that a throwing copy leaves a valid list. A leaf
-  // with inline text owns nothing, so its bytes are its copy.
-  for (size_t i = 0; i < n; ++i) {
-    const TokenNode& from = first[i];
-    if (from.children.data() == nullptr && from.text.is_inline()) {
-      relocate(data_ + size_, &from, 1);
-    } else {
-      new (data_ + size_) TokenNode(from);
+  // A leaf with inline text owns nothing, so its bytes are its copy: copy all
+  // bytes at once, then construct the others over theirs. Should one throw,
+  // only the nodes before it are counted.
+  TokenNode* to = data_ + size_;
+  relocate(to, first, n);
+  size_t i = 0;
+  try {
+    for (; i < n; ++i) {
+      const TokenNode& from = first[i];
+      if (from.children.data() != nullptr || !from.text.is_inline()) new (to + i) TokenNode(from);
     }
-    ++size_;
+  } catch (...) {
+    size_ += static_cast<uint32_t>(i);
+    throw;
   }
+  size_ += static_cast<uint32_t>(n);
 }
 
 void TokenList::append(TokenList&& other) {
-  if (&other == this) return append(other.begin(), other.end());
+  if (&other == this) return append(data_, data_ + size_);
   if (size_ == 0 && other.capacity_ >= capacity_) {
     swap(other);
+    other.clear();
+    return;
+  }
+  own();
+  if (other.shared_ != 0) {
+    // Its nodes are other lists' too: copy them.
+    append(other.data_, other.data_ + other.size_);
     other.clear();
     return;
   }
@@ -182,13 +255,23 @@ void TokenList::assign(const TokenNode* first, const TokenNode* last) {
 }
 
 void TokenList::clear() {
-  if (data_ != nullptr) destroy_nodes();
+  if (data_ == nullptr) return;
+  if (shared_ != 0) {
+    release();
+  } else {
+    destroy_nodes();
+  }
 }
 
 void TokenList::swap(TokenList& other) noexcept {
   std::swap(data_, other.data_);
   std::swap(size_, other.size_);
-  std::swap(capacity_, other.capacity_);
+  uint32_t capacity = capacity_;
+  capacity_ = other.capacity_;
+  other.capacity_ = capacity;
+  uint32_t shared = shared_;
+  shared_ = other.shared_;
+  other.shared_ = shared;
 }
 
 std::ostream& operator<<(std::ostream& out, const TokenText& text) {

@@ -37,6 +37,10 @@ struct TokenNode;
 // itself (its text and children live inline or on the heap), so growing,
 // appending a moved list and swapping move tokens by copying their bytes, and
 // destroying a leaf's empty children list is one inline test.
+//
+// A frozen list shares its storage with every copy, counted, and any non-const
+// access first takes storage of its own (one level: the children stay
+// shared). Templates freeze their fixed tokens, which each expansion copies.
 class TokenList {
  public:
   using iterator = TokenNode*;
@@ -46,10 +50,11 @@ class TokenList {
   TokenList(std::initializer_list<TokenNode> nodes);
   TokenList(const TokenList& other);
   TokenList(TokenList&& other) noexcept
-      : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_), shared_(other.shared_) {
     other.data_ = nullptr;
     other.size_ = 0;
     other.capacity_ = 0;
+    other.shared_ = 0;
   }
   TokenList& operator=(const TokenList& other);
   TokenList& operator=(TokenList&& other) noexcept;
@@ -66,11 +71,17 @@ class TokenList {
   TokenNode& back();
   const TokenNode& front() const;
   const TokenNode* data() const { return data_; }
-  TokenNode* data() { return data_; }
+  TokenNode* data() {
+    own();
+    return data_;
+  }
 
   const_iterator begin() const { return data_; }
   const_iterator end() const;
-  iterator begin() { return data_; }
+  iterator begin() {
+    own();
+    return data_;
+  }
   iterator end();
 
   void push_back(const TokenNode& node);
@@ -87,11 +98,21 @@ class TokenList {
   void clear();
   void swap(TokenList& other) noexcept;
 
+  // Shares this list's storage, and that of every list inside it, with all
+  // later copies. For lists that are only read from then on.
+  void freeze();
+  bool frozen() const { return shared_ != 0; }
+
   // Same shape and text (kind, text, delimiter, spacing, children); spans are
   // not compared.
   friend bool operator==(const TokenList& a, const TokenList& b);
 
  private:
+  // Before a write: a shared list takes storage of its own.
+  void own() {
+    if (shared_ != 0) unshare();
+  }
+  void unshare();
   void release();
   void destroy_nodes();
   // Room for at least `n` nodes, growing geometrically.
@@ -100,7 +121,8 @@ class TokenList {
 
   TokenNode* data_ = nullptr;
   uint32_t size_ = 0;
-  uint32_t capacity_ = 0;
+  uint32_t capacity_ : 31 = 0;
+  uint32_t shared_ : 1 = 0;
 };
 
 // One token tree. Which fields are meaningful depends on `kind`:
@@ -149,12 +171,14 @@ inline const TokenNode& TokenList::operator[](size_t i) const {
   return data_[i];
 }
 inline TokenNode& TokenList::operator[](size_t i) {
+  own();
   return data_[i];
 }
 inline const TokenNode& TokenList::back() const {
   return data_[size_ - 1];
 }
 inline TokenNode& TokenList::back() {
+  own();
   return data_[size_ - 1];
 }
 inline const TokenNode& TokenList::front() const {
@@ -164,12 +188,14 @@ inline TokenList::const_iterator TokenList::end() const {
   return data_ + size_;
 }
 inline TokenList::iterator TokenList::end() {
+  own();
   return data_ + size_;
 }
 inline void TokenList::push_back(const TokenNode& node) {
-  if (size_ == capacity_) {
+  if (size_ == capacity_ || shared_ != 0) {
     // `node` may be one of ours: copy it before the storage moves.
     TokenNode copy(node);
+    own();
     grow_to(size_ + 1);
     new (data_ + size_) TokenNode(std::move(copy));
   } else {
@@ -178,6 +204,7 @@ inline void TokenList::push_back(const TokenNode& node) {
   ++size_;
 }
 inline void TokenList::push_back(TokenNode&& node) {
+  own();
   if (size_ == capacity_) {
     TokenNode moved(std::move(node));
     grow_to(size_ + 1);
@@ -188,6 +215,7 @@ inline void TokenList::push_back(TokenNode&& node) {
   ++size_;
 }
 inline TokenNode& TokenList::emplace_back() {
+  own();
   if (size_ == capacity_) grow_to(size_ + 1);
   TokenNode* node = new (data_ + size_) TokenNode();
   ++size_;
@@ -197,6 +225,7 @@ inline void TokenList::append(const TokenList& other) {
   append(other.begin(), other.end());
 }
 inline void TokenList::reserve(size_t n) {
+  own();
   if (n > capacity_) reallocate(n);
 }
 
