@@ -31,7 +31,7 @@ constexpr std::string_view kNonRawKeywords[] = {"crate", "self", "super", "Self"
 // The ASCII part of XID_Start (letters) and XID_Continue (letters, digits, `_`),
 // which almost every identifier stays within: bit 0 start, bit 1 continue.
 constexpr auto kAsciiIdentClass = [] {
-  std::array<uint8_t, 128> table{};
+  std::array<uint8_t, 256> table{};  // zero for every byte of a non-ASCII character
   for (int c = 0; c < 128; ++c) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     bool digit = c >= '0' && c <= '9';
@@ -40,6 +40,20 @@ constexpr auto kAsciiIdentClass = [] {
   return table;
 }();
 
+// True if every byte from `pos` on is an ASCII XID_Continue character: the
+// classes of four bytes are combined at once, without a branch per byte.
+bool is_ascii_continue(std::string_view text, size_t pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned all = 2;
+  size_t i = pos;
+  for (; i + 4 <= text.size(); i += 4) {
+    all &= kAsciiIdentClass[p[i]] & kAsciiIdentClass[p[i + 1]] & kAsciiIdentClass[p[i + 2]] &
+           kAsciiIdentClass[p[i + 3]];
+  }
+  for (; i < text.size(); ++i) all &= kAsciiIdentClass[p[i]];
+  return (all & 2) != 0;
+}
+
 // XID_Start or `_`, then XID_Continue; `_` alone counts.
 bool is_plain_ident(std::string_view text) {
   if (text.empty()) return false;
@@ -47,6 +61,7 @@ bool is_plain_ident(std::string_view text) {
   auto first = static_cast<unsigned char>(text[0]);
   if (first < 0x80) {
     if (!(kAsciiIdentClass[first] & 1) && first != '_') return false;
+    if (is_ascii_continue(text, 1)) return true;
     for (pos = 1; pos < text.size(); ++pos) {
       auto c = static_cast<unsigned char>(text[pos]);
       if (c >= 0x80) break;
