@@ -316,6 +316,22 @@ TEST(TokenStorage, TextsAndListsSurviveCopyMoveAndSelfReference) {
     EXPECT_EQ(list[i], want) << i;
   }
 
+  // The moved list may be the children of one of the receiving list's own
+  // nodes, which move when it grows; frozen or not.
+  for (bool frozen : {false, true}) {
+    TokenList inner{make_ident("a")};
+    if (frozen) inner.freeze();
+    TokenList outer;
+    outer.push_back(make_group(GroupDelimiter::Parenthesis, inner));
+    outer.push_back(make_ident("b"));
+    while (outer.size() < outer.capacity()) outer.push_back(make_ident("b"));
+    size_t full = outer.size();
+    outer.append(std::move(outer[0].children));
+    ASSERT_EQ(outer.size(), full + 1);
+    EXPECT_EQ(to_string(outer[0]), "()");
+    EXPECT_EQ(to_string(outer.back()), "a") << frozen;
+  }
+
   TokenList target{make_ident("head")};
   TokenList source = original;
   target.append(std::move(source));

@@ -79,6 +79,13 @@ TokenNode* allocate_nodes(size_t n) {
   return static_cast<TokenNode*>(::operator new(n * sizeof(TokenNode)));
 }
 
+// Compared as addresses: `p` may belong to another allocation.
+bool points_into(const TokenNode* p, const TokenNode* data, size_t n) {
+  auto at = reinterpret_cast<uintptr_t>(p);
+  auto begin = reinterpret_cast<uintptr_t>(data);
+  return at >= begin && at < begin + n * sizeof(TokenNode);
+}
+
 // Moves nodes to fresh storage by their bytes; see TokenList.
 void relocate(TokenNode* to, const TokenNode* from, size_t n) {
   if (n != 0)
@@ -97,11 +104,12 @@ SharedHeader* header_of(TokenNode* data) {
 
 }  // namespace
 
-TokenList::TokenList(std::initializer_list<TokenNode> nodes) {
+// Delegating: should a copy throw, the destructor frees what was built.
+TokenList::TokenList(std::initializer_list<TokenNode> nodes) : TokenList() {
   append(nodes.begin(), nodes.end());
 }
 
-TokenList::TokenList(const TokenList& other) {
+TokenList::TokenList(const TokenList& other) : TokenList() {
   if (other.shared_ != 0) {
     header_of(other.data_)->holders.fetch_add(1, std::memory_order_relaxed);
     data_ = other.data_;
@@ -186,7 +194,7 @@ void TokenList::grow_to(size_t n) {
 void TokenList::append(const TokenNode* first, const TokenNode* last) {
   size_t n = static_cast<size_t>(last - first);
   if (n == 0) return;
-  bool ours = first >= data_ && first < data_ + size_;
+  bool ours = points_into(first, data_, size_);
   if (shared_ != 0) {
     if (ours) {
       // Taking storage of our own may free these nodes: copy them out first.
@@ -228,24 +236,25 @@ void TokenList::append(const TokenNode* first, const TokenNode* last) {
 
 void TokenList::append(TokenList&& other) {
   if (&other == this) return append(data_, data_ + size_);
-  if (size_ == 0 && other.capacity_ >= capacity_) {
-    swap(other);
-    other.clear();
+  // Taken first: `other` may be the children of one of our nodes, which move
+  // when our storage does.
+  TokenList taken(std::move(other));
+  if (size_ == 0 && taken.capacity_ >= capacity_) {
+    swap(taken);
     return;
   }
   own();
-  if (other.shared_ != 0) {
+  if (taken.shared_ != 0) {
     // Its nodes are other lists' too: copy them.
-    append(other.data_, other.data_ + other.size_);
-    other.clear();
+    append(taken.data_, taken.data_ + taken.size_);
     return;
   }
   // Range appends grow geometrically; an exact reserve per call would make
   // repeated appends quadratic.
-  grow_to(size_ + size_t{other.size_});
-  relocate(data_ + size_, other.data_, other.size_);
-  size_ += other.size_;
-  other.size_ = 0;
+  grow_to(size_ + size_t{taken.size_});
+  relocate(data_ + size_, taken.data_, taken.size_);
+  size_ += taken.size_;
+  taken.size_ = 0;
 }
 
 void TokenList::assign(const TokenNode* first, const TokenNode* last) {

@@ -41,6 +41,9 @@ struct TokenNode;
 // A frozen list shares its storage with every copy, counted, and any non-const
 // access first takes storage of its own (one level: the children stay
 // shared). Templates freeze their fixed tokens, which each expansion copies.
+// So, unlike std::vector, the first non-const access to a copy of a frozen
+// list may move its nodes: references and iterators taken from it through
+// const access before then are no longer valid.
 class TokenList {
  public:
   using iterator = TokenNode*;

@@ -64,7 +64,9 @@ class TokenText {
   // `s` may view this very text. Written in place: copying a value just built
   // would read back bytes still in flight as narrower stores.
   void assign(std::string_view s) {
-    if (is_heap() && s.data() >= heap_ptr() && s.data() < heap_ptr() + heap_size()) {
+    auto at = reinterpret_cast<uintptr_t>(s.data());
+    auto heap = is_heap() ? reinterpret_cast<uintptr_t>(heap_ptr()) : 0;
+    if (is_heap() && at >= heap && at < heap + heap_size()) {
       TokenText fresh(s);
       *this = std::move(fresh);
       return;
