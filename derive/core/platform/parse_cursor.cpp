@@ -52,7 +52,6 @@ const TokenNode* ParseCursor::eat_ident(std::string_view text) {
 std::optional<Punct> ParseCursor::eat_op(std::string_view op) {
   if (!peek_op(op)) return std::nullopt;
   Punct p;
-  p.tokens.reserve(op.size());
   for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(next());
   return p;
 }

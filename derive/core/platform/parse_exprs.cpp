@@ -62,7 +62,6 @@ bool is_assign_op(std::string_view op) {
 
 Punct take_op(ParseCursor& c, std::string_view op) {
   Punct p;
-  p.tokens.reserve(op.size());
   for (size_t i = 0; i < op.size(); ++i) p.tokens.push_back(c.next());
   return p;
 }

@@ -216,12 +216,6 @@ Status parse_bound_into(ParseCursor& c, BoundSyntax& out) {
 
 }  // namespace
 
-Result<BoundSyntax> parse_bound(ParseCursor& c) {
-  BoundSyntax out;
-  KORVO_CHECK(parse_bound_into(c, out));
-  return out;
-}
-
 Status parse_bounds_into(ParseCursor& c, SeparatedList<BoundSyntax>& bounds, bool allow_plus) {
   while (begins_bound(c)) {
     KORVO_CHECK(parse_bound_into(c, bounds.emplace_value()));

@@ -43,7 +43,6 @@ enum class PathStyle { Type, Expr, Mod };
 Result<ItemSyntax> parse_item(ParseCursor& c);
 Result<std::vector<AttributeSyntax>> parse_outer_attrs(ParseCursor& c);
 Status parse_outer_attrs_into(ParseCursor& c, std::vector<AttributeSyntax>& attrs);
-Result<VisibilitySyntax> parse_visibility(ParseCursor& c);
 Status parse_visibility_into(ParseCursor& c, VisibilitySyntax& vis);
 
 // ---- Generics (parse_generics.cpp) ----
@@ -58,7 +57,6 @@ Result<SeparatedList<WherePredicateSyntax>> parse_where_predicates(ParseCursor& 
 Result<SeparatedList<BoundSyntax>> parse_bounds(ParseCursor& c, bool allow_plus = true);
 Status parse_bounds_into(ParseCursor& c, SeparatedList<BoundSyntax>& bounds,
                          bool allow_plus = true);
-Result<BoundSyntax> parse_bound(ParseCursor& c);
 Result<BoundLifetimesSyntax> parse_bound_lifetimes(ParseCursor& c);
 Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c);
 bool begins_bound(const ParseCursor& c);

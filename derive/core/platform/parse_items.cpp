@@ -183,12 +183,6 @@ Status parse_visibility_into(ParseCursor& c, VisibilitySyntax& vis) {
   return ok_status();
 }
 
-Result<VisibilitySyntax> parse_visibility(ParseCursor& c) {
-  VisibilitySyntax vis;
-  KORVO_CHECK(parse_visibility_into(c, vis));
-  return vis;
-}
-
 // attrs vis (`struct` | `enum` | `union`) name generics body, into `item`.
 Status parse_item_into(ParseCursor& c, ItemSyntax& item) {
   KORVO_CHECK(parse_outer_attrs_into(c, item.attrs));

@@ -82,15 +82,6 @@ Result<ExprSyntax> MetaItemCursor::parse_value() {
   const TokenNode* t = peek();
   if (t == nullptr) return SyntaxError(close_, "expected `=`");
   if (!t->is_punct('=')) return SyntaxError(token_span(*t), "expected `=`");
-  // Nearly every value is one literal ending the item; the expression parser
-  // would give the same node for it.
-  const size_t lit = pos_ + 1;
-  if (lit < tokens_.size() && tokens_[lit].is_literal() &&
-      (lit + 1 == tokens_.size() || tokens_[lit + 1].is_punct(','))) {
-    pos_ = lit + 1;
-    last_span_ = tokens_[lit].span;
-    return ExprSyntax{ExprLitSyntax{tokens_[lit]}};
-  }
   ParseCursor c(tokens_, close_, pos_ + 1);
   KORVO_TRY(ExprSyntax value, grammar::parse_expr(c));
   pos_ = c.position();

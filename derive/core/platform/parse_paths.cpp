@@ -127,13 +127,16 @@ Status parse_generic_arg(ParseCursor& c, SeparatedList<GenericArgumentSyntax>& l
   return ok_status();
 }
 
+// `::` as one separator.
+void take_colon2(ParseCursor& c, Punct& out) {
+  out.tokens.push_back(c.next());
+  out.tokens.push_back(c.next());
+}
+
 // `::<..>`
 [[gnu::noinline]] Status parse_turbofish(ParseCursor& c, PathArgumentsSyntax& out) {
   auto& angle = out.args.emplace<AngleBracketedArgsSyntax>();
-  Punct& colon2 = angle.colon2.emplace();
-  colon2.tokens.reserve(2);
-  colon2.tokens.push_back(c.next());
-  colon2.tokens.push_back(c.next());
+  take_colon2(c, angle.colon2.emplace());
   return parse_angle_args_into(c, angle);
 }
 
@@ -157,13 +160,6 @@ Status parse_path_arguments(ParseCursor& c, PathStyle style, PathArgumentsSyntax
     return parse_paren_arguments(c, out);
   }
   return ok_status();
-}
-
-// `::` as one separator.
-void take_colon2(ParseCursor& c, Punct& out) {
-  out.tokens.reserve(2);
-  out.tokens.push_back(c.next());
-  out.tokens.push_back(c.next());
 }
 
 // segment (`::` segment)*, appended to `path`, from a segment word at the

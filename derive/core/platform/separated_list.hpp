@@ -24,7 +24,6 @@ class PunctTokens {
                     "separator token is not one punctuation character");
     items_[size_++] = Item{token.text[0], token.spacing, token.span};
   }
-  void reserve(size_t) {}
 
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
@@ -81,7 +80,6 @@ class SeparatedList {
     std::optional<Punct> punct;
 
     Pair() = default;
-    Pair(T v, std::optional<Punct> p) : value(std::move(v)), punct(std::move(p)) {}
     // The item built in place from `args` (its members in order, for a
     // plain struct).
     template <class... Args>
@@ -114,11 +112,7 @@ class SeparatedList {
     if (!pairs_.empty() && !pairs_.back().punct) pairs_.back().punct = Punct::make(default_punct);
     pairs_.emplace_back(std::in_place, std::move(value));
   }
-  void push_value(T value) {
-    internal_assert(pairs_.empty() || pairs_.back().punct.has_value(),
-                    "separated list: item pushed without a separator");
-    pairs_.emplace_back(std::in_place, std::move(value));
-  }
+  void push_value(T value) { emplace_value(std::move(value)); }
   // Appends an item built in place from `args` (under the same rule as
   // push_value) and returns it, so that a parser can fill it where it stays.
   template <class... Args>
@@ -127,11 +121,7 @@ class SeparatedList {
                     "separated list: item pushed without a separator");
     return pairs_.emplace_back(std::in_place, std::forward<Args>(args)...).value;
   }
-  void push_punct(Punct punct) {
-    internal_assert(!pairs_.empty() && !pairs_.back().punct.has_value(),
-                    "separated list: separator pushed without an item");
-    pairs_.back().punct = std::move(punct);
-  }
+  void push_punct(Punct punct) { emplace_punct() = std::move(punct); }
   // Gives the last item an empty separator to be filled in place.
   Punct& emplace_punct() {
     internal_assert(!pairs_.empty() && !pairs_.back().punct.has_value(),

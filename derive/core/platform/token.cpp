@@ -143,14 +143,11 @@ void TokenList::destroy_nodes() {
 }
 
 void TokenList::release() {
-  if (shared_ == 0) {
+  bool last =
+      shared_ == 0 || header_of(data_)->holders.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  if (last) {
     destroy_nodes();
-    ::operator delete(data_);
-  } else if (header_of(data_)->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    destroy_nodes();
-    SharedHeader* header = header_of(data_);
-    header->~SharedHeader();
-    ::operator delete(header);
+    ::operator delete(shared_ != 0 ? static_cast<void*>(header_of(data_)) : data_);
   }
   data_ = nullptr;
   size_ = 0;
@@ -169,16 +166,15 @@ void TokenList::freeze() {
   for (uint32_t i = 0; i < size_; ++i) data_[i].children.freeze();
   void* raw = ::operator new (sizeof(SharedHeader) + size_t{size_} * sizeof(TokenNode));
   auto* header = new (raw) SharedHeader{1};
-  auto* fresh = reinterpret_cast<TokenNode*>(header + 1);
-  relocate(fresh, data_, size_);
-  ::operator delete(data_);
-  data_ = fresh;
-  capacity_ = size_;
+  move_to(reinterpret_cast<TokenNode*>(header + 1), size_);
   shared_ = 1;
 }
 
 void TokenList::reallocate(size_t capacity) {
-  TokenNode* fresh = allocate_nodes(capacity);
+  move_to(allocate_nodes(capacity), capacity);
+}
+
+void TokenList::move_to(TokenNode* fresh, size_t capacity) {
   relocate(fresh, data_, size_);
   ::operator delete(data_);
   data_ = fresh;

@@ -121,6 +121,8 @@ class TokenList {
   // Room for at least `n` nodes, growing geometrically.
   void grow_to(size_t n);
   void reallocate(size_t capacity);
+  // Moves the nodes of unshared storage to `fresh`, which holds `capacity`.
+  void move_to(TokenNode* fresh, size_t capacity);
 
   TokenNode* data_ = nullptr;
   uint32_t size_ = 0;

@@ -64,12 +64,14 @@ class TokenText {
   // `s` may view this very text. Written in place: copying a value just built
   // would read back bytes still in flight as narrower stores.
   void assign(std::string_view s) {
-    auto at = reinterpret_cast<uintptr_t>(s.data());
-    auto heap = is_heap() ? reinterpret_cast<uintptr_t>(heap_ptr()) : 0;
-    if (is_heap() && at >= heap && at < heap + heap_size()) {
-      TokenText fresh(s);
-      *this = std::move(fresh);
-      return;
+    if (is_heap()) {
+      auto at = reinterpret_cast<uintptr_t>(s.data());
+      auto heap = reinterpret_cast<uintptr_t>(heap_ptr());
+      if (at >= heap && at < heap + heap_size()) {
+        TokenText fresh(s);
+        *this = std::move(fresh);
+        return;
+      }
     }
     release();
     init(s);
@@ -85,8 +87,6 @@ class TokenText {
   const char* begin() const { return data(); }
   const char* end() const { return data() + size(); }
   char operator[](size_t i) const { return data()[i]; }
-  char front() const { return data()[0]; }
-  char back() const { return data()[size() - 1]; }
 
   std::string_view view() const { return std::string_view(data(), size()); }
   operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
@@ -95,11 +95,6 @@ class TokenText {
   std::string_view substr(size_t pos, size_t n = std::string_view::npos) const {
     return view().substr(pos, n);
   }
-  bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
-  bool ends_with(std::string_view suffix) const { return view().ends_with(suffix); }
-  size_t find(char c, size_t pos = 0) const { return view().find(c, pos); }
-  size_t find(std::string_view s, size_t pos = 0) const { return view().find(s, pos); }
-  int compare(size_t pos, size_t n, std::string_view s) const { return view().compare(pos, n, s); }
 
   friend bool operator==(const TokenText& a, const TokenText& b) { return a.view() == b.view(); }
   friend bool operator==(const TokenText& a, std::string_view b) { return a.view() == b; }
