@@ -461,13 +461,16 @@ TokenList to_tokens(const PathSyntax& node) {
   return out;
 }
 
+SourceSpan span_of(const PathSyntax& node) {
+  if (node.leading_colon && !node.leading_colon->tokens.empty()) {
+    return node.leading_colon->tokens.front().span;
+  }
+  return node.segments.empty() ? SourceSpan::call_site() : node.segments.first().ident.span;
+}
+
 SourceSpan span_of(const TypeSyntax& node) {
   if (const auto* t = std::get_if<TypePathSyntax>(&node.type); t != nullptr && !t->qself) {
-    const PathSyntax& path = t->path;
-    if (path.leading_colon && !path.leading_colon->tokens.empty()) {
-      return path.leading_colon->tokens.front().span;
-    }
-    return path.segments.empty() ? SourceSpan::call_site() : path.segments.first().ident.span;
+    return span_of(t->path);
   }
   if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) return t->and_token.span;
   TokenList tokens = to_tokens(node);

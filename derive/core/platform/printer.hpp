@@ -85,8 +85,9 @@ void print(TokenList& out, const SeparatedList<T>& list) {
 }
 
 // The span of the first token `node` prints as; the call site when it prints
-// nothing. Fields and types, which the generators ask for per field, find it
+// nothing. Paths, fields and types, which are asked for per field, find it
 // without printing the node.
+SourceSpan span_of(const PathSyntax& node);
 SourceSpan span_of(const TypeSyntax& node);
 SourceSpan span_of(const FieldSyntax& node);
 template <class Node>

@@ -35,37 +35,44 @@ Field::Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& fi
 Variant::Variant(const ctxt::Ctxt& cx, const platform::VariantSyntax& variant)
     : ident(variant.ident), attrs(attr::Variant::from_ast(cx, variant)), syntax(variant) {}
 
-std::vector<const Field*> Data::all_fields() const {
-  std::vector<const Field*> out;
-  if (const Enum* e = as_enum()) {
-    size_t count = 0;
-    for (const Variant& variant : e->variants) count += variant.fields.size();
-    out.reserve(count);
+namespace {
+
+// Every field of every variant, or of the struct, in order, until `f` says stop.
+template <class F>
+bool any_field(const Data& data, F&& f) {
+  if (const Data::Enum* e = data.as_enum()) {
     for (const Variant& variant : e->variants) {
-      for (const Field& field : variant.fields) out.push_back(&field);
+      for (const Field& field : variant.fields) {
+        if (f(field)) return true;
+      }
     }
-  } else if (const Struct* s = as_struct()) {
-    out.reserve(s->fields.size());
-    for (const Field& field : s->fields) out.push_back(&field);
+  } else if (const Data::Struct* s = data.as_struct()) {
+    for (const Field& field : s->fields) {
+      if (f(field)) return true;
+    }
   }
+  return false;
+}
+
+}  // namespace
+
+std::vector<const Field*> Data::all_fields() const {
+  size_t count = 0;
+  any_field(*this, [&](const Field&) {
+    ++count;
+    return false;
+  });
+  std::vector<const Field*> out;
+  out.reserve(count);
+  any_field(*this, [&](const Field& field) {
+    out.push_back(&field);
+    return false;
+  });
   return out;
 }
 
 bool Data::has_getter() const {
-  auto any_getter = [](const std::vector<Field>& fields) {
-    for (const Field& field : fields) {
-      if (field.attrs.getter() != nullptr) return true;
-    }
-    return false;
-  };
-  if (const Enum* e = as_enum()) {
-    for (const Variant& variant : e->variants) {
-      if (any_getter(variant.fields)) return true;
-    }
-    return false;
-  }
-  const Struct* s = as_struct();
-  return s != nullptr && any_getter(s->fields);
+  return any_field(*this, [](const Field& field) { return field.attrs.getter() != nullptr; });
 }
 
 namespace {

@@ -191,7 +191,6 @@ class Variant {
  private:
   friend class VariantReader;
   friend class FieldReader;  // reads `borrow`
-  Variant() = default;
   // Takes every value out of the reader's holders.
   explicit Variant(VariantReader& reader);
 
@@ -240,7 +239,6 @@ class Field {
     return v ? &*v : nullptr;
   }
   friend class FieldReader;
-  Field() = default;
   // Takes every value out of the reader's holders; `borrowed` comes first, as
   // working it out may fill the deserialize function.
   Field(FieldReader& reader, LifetimeSet borrowed);

@@ -10,16 +10,23 @@ std::string duplicate_message(symbol::Symbol name) {
   return "duplicate korvo attribute `" + std::string(name.text()) + "`";
 }
 
+namespace {
+
+std::string_view without_raw_prefix(std::string_view text) {
+  if (text.size() > 2 && text.starts_with("r#")) text.remove_prefix(2);
+  return text;
+}
+
+}  // namespace
+
 platform::TokenNode unraw(const platform::TokenNode& ident) {
   platform::TokenNode out = ident;
-  if (out.text.size() > 2 && out.text.compare(0, 2, "r#") == 0) out.text = out.text.substr(2);
+  out.text = without_raw_prefix(ident.text);
   return out;
 }
 
 name::Name unraw_name(const platform::TokenNode& ident) {
-  std::string_view text = ident.text;
-  if (text.size() > 2 && text.substr(0, 2) == "r#") text.remove_prefix(2);
-  return name::Name{std::string(text), ident.span};
+  return name::Name{std::string(without_raw_prefix(ident.text)), ident.span};
 }
 
 RenameAllRules RenameAllRules::or_(RenameAllRules other) const {

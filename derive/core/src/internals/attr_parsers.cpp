@@ -272,9 +272,10 @@ Status read_multiple_renames(const ctxt::Ctxt& cx, MetaItemCursor& meta, Attr<na
     auto lit = get_lit_str(cx, sym::RENAME, meta);
     if (!lit.ok()) return std::move(lit).error();
     if (!*lit) return platform::ok_status();
-    ser.set(meta.path(), name::Name::from(**lit));
-    de.set_if_none(name::Name::from(**lit));
-    accepted.insert(meta.path(), name::Name::from(**lit));
+    name::Name name = name::Name::from(**lit);
+    ser.set(meta.path(), name);
+    de.set_if_none(name);
+    accepted.insert(meta.path(), std::move(name));
     return platform::ok_status();
   }
   auto lits = get_multiple_renames(cx, meta);

@@ -67,11 +67,7 @@ std::string variant_snake_case(std::string_view variant) {
     std::optional<char32_t> c = platform::decode_utf8(variant, pos);
     if (!c) pos = start + 1;
     if (c && start > 0 && platform::is_uppercase(*c)) out.push_back('_');
-    if (pos - start == 1) {
-      out.push_back(ascii_lower(variant[start]));
-    } else {
-      out.append(variant.substr(start, pos - start));
-    }
+    out.append(variant.substr(start, pos - start));
   }
   return out;
 }

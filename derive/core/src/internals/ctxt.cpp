@@ -12,9 +12,7 @@ PrintedSpan printed_span(const platform::PathSyntax& path) {
                      segments.last().arguments.is_none() &&
                      (!path.leading_colon || !path.leading_colon->tokens.empty());
   if (!plain) return PrintedSpan::of(platform::to_tokens(path));
-  platform::SourceSpan start =
-      path.leading_colon ? path.leading_colon->tokens.front().span : segments.first().ident.span;
-  return PrintedSpan{start, segments.last().ident.span};
+  return PrintedSpan{platform::span_of(path), segments.last().ident.span};
 }
 
 Ctxt::Ctxt()
@@ -31,11 +29,6 @@ Ctxt::~Ctxt() noexcept(false) {
 
 void Ctxt::assert_open() const {
   platform::internal_assert(errors_.has_value(), "error context used after check");
-}
-
-void Ctxt::record_printed(const platform::TokenList& tokens, std::string message) const {
-  assert_open();
-  errors_->push_back(platform::SyntaxError::spanned(tokens, std::move(message)));
 }
 
 void Ctxt::syntax_error(platform::SyntaxError error) const {

@@ -70,11 +70,11 @@ class Ctxt {
   // const reference: the list is interior-mutable, one expansion per thread.
   template <class Node, class Message>
   void error_spanned_by(const Node& node, const Message& message) const {
-    record_printed(platform::to_tokens(node), message_text(message));
+    error_spanned_by(printed_span(node), message);
   }
   template <class Message>
   void error_spanned_by(const platform::TokenList& tokens, const Message& message) const {
-    record_printed(tokens, message_text(message));
+    error_spanned_by(PrintedSpan::of(tokens), message);
   }
   template <class Message>
   void error_spanned_by(const PrintedSpan& where, const Message& message) const {
@@ -89,7 +89,6 @@ class Ctxt {
   platform::Status check();
 
  private:
-  void record_printed(const platform::TokenList& tokens, std::string message) const;
   // Recording after `check` is a fault of the caller.
   void assert_open() const;
 
