@@ -447,18 +447,25 @@ size_t count_tokens(const TypeSyntax& node) {
 
 }  // namespace
 
-TokenList to_tokens(const TypeSyntax& node) {
+namespace {
+
+// Counted first, so that the list is allocated once.
+template <class Node>
+TokenList counted_tokens(const Node& node) {
   TokenList out;
   out.reserve(count_tokens(node));
   print(out, node);
   return out;
 }
 
+}  // namespace
+
+TokenList to_tokens(const TypeSyntax& node) {
+  return counted_tokens(node);
+}
+
 TokenList to_tokens(const PathSyntax& node) {
-  TokenList out;
-  out.reserve(count_tokens(node));
-  print(out, node);
-  return out;
+  return counted_tokens(node);
 }
 
 SourceSpan span_of(const PathSyntax& node) {

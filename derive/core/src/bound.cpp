@@ -175,29 +175,27 @@ GenericsSyntax with_where_predicates(GenericsSyntax generics,
 GenericsSyntax with_where_predicates_from_fields(const internals::ast::Container& cont,
                                                  GenericsSyntax generics,
                                                  const FieldPredicates& from_field) {
-  GenericsSyntax out = std::move(generics);
-  auto& clause = out.make_where_clause();
+  auto& clause = generics.make_where_clause();
   for (const internals::ast::Field* field : cont.data.all_fields()) {
     if (const auto* predicates = from_field(field->attrs)) {
       for (const auto& predicate : *predicates) clause.predicates.push(predicate);
     }
   }
-  return out;
+  return generics;
 }
 
 GenericsSyntax with_where_predicates_from_variants(const internals::ast::Container& cont,
                                                    GenericsSyntax generics,
                                                    const VariantPredicates& from_variant) {
-  GenericsSyntax out = std::move(generics);
   const auto* data = cont.data.as_enum();
-  if (data == nullptr) return out;
-  auto& clause = out.make_where_clause();
+  if (data == nullptr) return generics;
+  auto& clause = generics.make_where_clause();
   for (const auto& variant : data->variants) {
     if (const auto* predicates = from_variant(variant.attrs)) {
       for (const auto& predicate : *predicates) clause.predicates.push(predicate);
     }
   }
-  return out;
+  return generics;
 }
 
 GenericsSyntax with_bound(const internals::ast::Container& cont, GenericsSyntax generics,

@@ -10,6 +10,7 @@
 #include "src/de/enums.hpp"
 #include "src/de/fields.hpp"
 #include "src/de/identifier.hpp"
+#include "src/de/struct_parts.hpp"
 #include "src/de/structs.hpp"
 #include "src/dummy.hpp"
 #include "src/internals/mod.hpp"
@@ -141,9 +142,6 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
       "«let_default» _korvo::__private::Result::map(«path»(__deserializer), |__transparent| "
       "«construct»)"};
   static const TokenTemplate k_let_default{"let __default: «this_type» «ty_generics» = «value»;"};
-  static const TokenTemplate k_literal{"«path» { «( «member»: «value» ),*» }"};
-  static const TokenTemplate k_into{
-      "_korvo::__private::Into::<«this_type» «ty_generics»>::into(«value»)"};
   static const TokenTemplate k_deserialize{"_korvo::Deserialize::deserialize"};
   static const TokenTemplate k_phantom{"_korvo::__private::PhantomData"};
   static const TokenTemplate k_default{"_korvo::__private::Default::default()"};
@@ -163,11 +161,8 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
   // own; they take theirs from the container's default value.
   const internals::attr::Default& container_default = cont.attrs.default_();
   bool reads_default = false;
-  std::vector<TokenList> members;
   std::vector<TokenList> values;
   for (const Field& field : data->fields) {
-    TokenList member = platform::to_tokens(field.member);
-    members.push_back(member);
     if (&field == transparent) {
       values.push_back(platform::to_tokens(platform::make_ident("__transparent")));
       continue;
@@ -179,7 +174,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
       values.push_back(call_path(*path));
     } else if (!container_default.is_none()) {
       reads_default = true;
-      values.push_back(k_default_member.expand({{"member", std::move(member)}}));
+      values.push_back(k_default_member.expand({{"member", platform::to_tokens(field.member)}}));
     } else {
       values.push_back(k_phantom.expand({}));
     }
@@ -200,15 +195,9 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
                        : k_deserialize.expand({}, platform::span_of(transparent->syntax));
   // A remote type with getters has private fields: build the local mirror
   // and convert it, as the struct bodies do.
-  TokenList literal_path =
-      params.has_getter ? platform::to_tokens(params.local) : params.printed.this_value;
-  TokenList construct = k_literal.expand({{"path", std::move(literal_path)},
-                                          {"member", std::move(members)},
-                                          {"value", std::move(values)}});
-  if (params.has_getter) {
-    construct = k_into.expand(
-        {{"this_type", this_type}, {"ty_generics", ty_generics}, {"value", std::move(construct)}});
-  }
+  TokenList construct = struct_parts::into_this_type(
+      params, struct_parts::struct_value(struct_parts::construct_path(params), data->fields,
+                                         std::move(values), true));
   return fragment::Fragment::Block(k_body.expand({{"let_default", std::move(let_default)},
                                                   {"path", std::move(path)},
                                                   {"construct", std::move(construct)}}));

@@ -65,8 +65,6 @@ Fragment deserialize_homogeneous_enum(const Parameters& params, Variants variant
 }
 
 VariantEnum prepare_enum_variant_enum(Variants variants) {
-  static const TokenTemplate k_variants{
-      "#[doc(hidden)] const VARIANTS: &'static [&'static str] = &[«names»];"};
   static const TokenTemplate k_other{"_korvo::__private::Ok(__Field::«field»)"};
 
   std::optional<TokenList> fallthrough;
@@ -80,7 +78,7 @@ VariantEnum prepare_enum_variant_enum(Variants variants) {
     }
     identified.push_back(FieldWithAliases{field_i(i), &variant.attrs.aliases()});
   }
-  VariantEnum out{k_variants.expand({{"names", all_names(identified)}}), Fragment::Block({})};
+  VariantEnum out{names_const(identified, true), Fragment::Block({})};
   out.variant_identifier = deserialize_generated_identifier(identified, false, true, std::nullopt,
                                                             std::move(fallthrough));
   return out;

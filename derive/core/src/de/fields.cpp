@@ -5,6 +5,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/internals/respan.hpp"
 
 namespace korvo::de {
 
@@ -153,9 +154,8 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
 
   const internals::attr::Default& field_default = field.attrs.default_();
   if (field_default.is_default()) {
-    TokenList out = k_default_fn.expand({}, platform::span_of(field.syntax));
-    // The call's parentheses belong to the call site.
-    out.back().set_span(SourceSpan::call_site());
+    TokenList out = k_default_fn.expand({});
+    internals::respan::respan_call_path(out, platform::span_of(field.syntax));
     return fragment::Fragment::Expr(std::move(out));
   }
   if (const auto* path = field_default.path()) return fragment::Fragment::Expr(call_path(*path));
@@ -165,11 +165,10 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
   if (field.attrs.deserialize_with() != nullptr) {
     return fragment::Fragment::Expr(k_with.expand({{"name", std::move(name)}}));
   }
-  // Expanded at the field's span as one template; the call's parentheses and
-  // `?` belong to the call site (the name inside keeps its own span).
-  TokenList out = k_missing.expand({{"name", std::move(name)}}, platform::span_of(field.syntax));
-  out[out.size() - 2].set_span(SourceSpan::call_site());
-  out[out.size() - 1].set_span(SourceSpan::call_site());
+  // The call's parentheses and `?` belong to the call site (the name inside
+  // keeps its own span).
+  TokenList out = k_missing.expand({{"name", std::move(name)}});
+  internals::respan::respan_call_path(out, platform::span_of(field.syntax));
   return fragment::Fragment::Expr(std::move(out));
 }
 

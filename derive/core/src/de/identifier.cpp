@@ -16,15 +16,7 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList names_const(const std::vector<FieldWithAliases>& fields, bool is_variant) {
-  static const TokenTemplate k_const{
-      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«names»];"};
-  return k_const.expand({{"name", platform::make_ident(is_variant ? "VARIANTS" : "FIELDS")},
-                         {"names", all_names(fields)}});
-}
-
-}  // namespace
-
+// Every accepted name of every entry, `"a", "b"`, printed into one list.
 TokenList all_names(const std::vector<FieldWithAliases>& fields) {
   size_t count = 0;
   for (const FieldWithAliases& field : fields) count += field.aliases->size();
@@ -37,6 +29,15 @@ TokenList all_names(const std::vector<FieldWithAliases>& fields) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+TokenList names_const(const std::vector<FieldWithAliases>& fields, bool is_variant) {
+  static const TokenTemplate k_const{
+      "#[doc(hidden)] const «name»: &'static [&'static str] = &[«names»];"};
+  return k_const.expand({{"name", platform::make_ident(is_variant ? "VARIANTS" : "FIELDS")},
+                         {"names", all_names(fields)}});
 }
 
 fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithAliases>& fields,

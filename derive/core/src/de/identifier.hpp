@@ -22,8 +22,9 @@ struct FieldWithAliases {
   const std::set<internals::name::Name>* aliases;
 };
 
-// Every accepted name of every entry, `"a", "b"`, printed into one list.
-platform::TokenList all_names(const std::vector<FieldWithAliases>& fields);
+// `const FIELDS: &'static [&'static str] = &["a", "b"];` (`VARIANTS` for
+// variants): every accepted name of every entry.
+platform::TokenList names_const(const std::vector<FieldWithAliases>& fields, bool is_variant);
 
 // `enum __Field { … }`, its visitor and its `Deserialize` impl.
 fragment::Fragment deserialize_generated_identifier(

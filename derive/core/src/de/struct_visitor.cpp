@@ -38,12 +38,6 @@ std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
   return out;
 }
 
-TokenList fields_const(const std::vector<FieldWithAliases>& fields) {
-  static const TokenTemplate k_const{
-      "#[doc(hidden)] const FIELDS: &'static [&'static str] = &[«names»];"};
-  return k_const.expand({{"names", all_names(fields)}});
-}
-
 // Lets a variant access drive the visitor as a map.
 TokenList visitor_seed(const Parameters& params) {
   static const TokenTemplate k_seed{
@@ -117,7 +111,7 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
 
   TokenList seed;
   if (kind.kind == Kind::ExternallyTaggedVariant && flatten) seed = visitor_seed(params);
-  TokenList names = flatten ? TokenList{} : fields_const(identified);
+  TokenList names = flatten ? TokenList{} : names_const(identified, false);
   TokenList dispatch = struct_dispatch(kind, flatten, attrs, visitor_value(params, "__Visitor"));
   return fragment::Fragment::Block(
       k_body.expand({{"field_identifier", std::move(field_identifier)},

@@ -16,4 +16,12 @@ platform::TokenNode respan_token(const platform::TokenNode& token, platform::Sou
   return out;
 }
 
+void respan_call_path(platform::TokenList& call, platform::SourceSpan span) {
+  if (span == platform::SourceSpan::call_site()) return;
+  for (platform::TokenNode& node : call) {
+    if (node.is_group()) return;
+    node.set_span(span);
+  }
+}
+
 }  // namespace korvo::internals::respan

@@ -10,4 +10,9 @@ namespace korvo::internals::respan {
 platform::TokenList respan(const platform::TokenList& tokens, platform::SourceSpan span);
 platform::TokenNode respan_token(const platform::TokenNode& token, platform::SourceSpan span);
 
+// Gives the tokens before the first group `span`: a call template's method
+// path, spanned as if expanded at `span` on its own while the arguments keep
+// the call site.
+void respan_call_path(platform::TokenList& call, platform::SourceSpan span);
+
 }  // namespace korvo::internals::respan

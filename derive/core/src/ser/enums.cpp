@@ -8,6 +8,7 @@
 #include "platform/internal_error.hpp"
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/internals/respan.hpp"
 #include "src/ser/fields.hpp"
 #include "src/ser/variants.hpp"
 
@@ -189,7 +190,7 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
                                          {"index", variant_index_literal(index)},
                                          {"variant_name", platform::to_tokens(variant_name)},
                                          {"field_expr", newtype_field_expr(params, variant)}});
-      respan_call_path(call, newtype_field_span(variant));
+      internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
     }
     case Style::Tuple:
@@ -230,7 +231,7 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
                                                 {"tag", string_at_call_site(tag)},
                                                 {"variant_name", platform::to_tokens(variant_name)},
                                                 {"value", newtype_field_expr(params, variant)}});
-      respan_call_path(call, newtype_field_span(variant));
+      internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
     }
     case Style::Struct:
@@ -274,7 +275,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
     if (style == Style::Newtype) {
       TokenList content_stmt = k_content.expand({{"content", string_at_call_site(content)},
                                                  {"value", newtype_field_expr(params, variant)}});
-      respan_call_path(content_stmt, newtype_field_span(variant));
+      internals::respan::respan_call_path(content_stmt, newtype_field_span(variant));
       return Fragment::Block(
           tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
     }
@@ -320,7 +321,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
       return Fragment::Expr(k_unit.expand({}));
     case Style::Newtype: {
       TokenList call = k_newtype.expand({{"field_expr", newtype_field_expr(params, variant)}});
-      respan_call_path(call, newtype_field_span(variant));
+      internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
     }
     case Style::Tuple:

@@ -9,6 +9,7 @@
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/bound.hpp"
+#include "src/internals/respan.hpp"
 
 namespace korvo::ser {
 
@@ -62,7 +63,7 @@ std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_vi
 TokenList plain_stmt(const TokenTemplate& tmpl, SourceSpan span,
                      std::initializer_list<platform::TemplateBinding> bindings) {
   TokenList out = tmpl.expand(bindings);
-  respan_call_path(out, span);
+  internals::respan::respan_call_path(out, span);
   return out;
 }
 
@@ -136,6 +137,12 @@ platform::MemberSyntax position_member(uint32_t i) {
   return platform::MemberSyntax{i, SourceSpan::call_site()};
 }
 
+// No condition, wrapper or getter: the field's statement is one template.
+bool is_plain(const Field& field, const Parameters& params, bool is_enum) {
+  return field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
+         (is_enum || (!params.is_remote && field.attrs.getter() == nullptr));
+}
+
 // `«pred»(«expr»)` for a field with `skip_serializing_if`.
 std::optional<TokenList> skip_condition(const Field& field, const TokenList& expr) {
   static const TokenTemplate k_skip{"«pred»(«expr»)"};
@@ -165,13 +172,11 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
     // The common element, its binding or borrow written once, in one template.
-    if (field.attrs.skip_serializing_if() == nullptr && field.attrs.serialize_with() == nullptr &&
-        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+    if (is_plain(field, params, is_enum)) {
       const SourceSpan span = span_of(field.syntax);
       if (is_enum) {
-        out.push_back(plain_element_stmt(
-            kind, PlainValue::Binding, span,
-            {{"member", platform::to_tokens(platform::format_ident("__field{}", i))}}));
+        out.push_back(plain_element_stmt(kind, PlainValue::Binding, span,
+                                         {{"member", platform::format_ident("__field{}", i)}}));
       } else {
         out.push_back(plain_element_stmt(
             kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
@@ -209,9 +214,7 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
     // The common field, its binding or borrow written once, in one template.
-    if (!field.attrs.flatten() && field.attrs.skip_serializing_if() == nullptr &&
-        field.attrs.serialize_with() == nullptr &&
-        (is_enum || (!params.is_remote && field.attrs.getter() == nullptr))) {
+    if (!field.attrs.flatten() && is_plain(field, params, is_enum)) {
       TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
       if (is_enum) {
         out.push_back(plain_field_stmt(
@@ -330,7 +333,7 @@ Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,
        {"ty_generics", ty_generics},
        {"wrapper_impl_generics", std::move(impl_generics)},
        {"wrapper_ty_generics", platform::to_tokens(platform::TypeGenericsView{wrapper_generics})},
-       {"P", platform::to_tokens(platform::make_ident(spec.serializer))},
+       {"P", platform::make_ident(spec.serializer)},
        {"body", std::move(body)}});
   out.instance = k_instance.expand({{"W", wrapper},
                                     {"F", data_field},

@@ -78,14 +78,6 @@ TokenList get_member(const Parameters& params, const internals::ast::Field& fiel
   return k_constrain.expand({{"ty", platform::to_tokens(field.ty)}, {"inner", std::move(inner)}});
 }
 
-void respan_call_path(TokenList& call, platform::SourceSpan span) {
-  if (span == platform::SourceSpan::call_site()) return;
-  for (platform::TokenNode& node : call) {
-    if (node.is_group()) return;
-    node.set_span(span);
-  }
-}
-
 TokenList mut_if(bool is_mut) {
   if (!is_mut) return {};
   return platform::to_tokens(platform::make_ident("mut"));

@@ -37,11 +37,6 @@ bool needs_serialize_bound(const internals::attr::Field& field,
 platform::TokenList get_member(const Parameters& params, const internals::ast::Field& field,
                                const platform::MemberSyntax& member);
 
-// Gives the tokens before the first group `span`: a call template's method
-// path, spanned as if expanded at `span` on its own while the arguments keep
-// the call site.
-void respan_call_path(platform::TokenList& call, platform::SourceSpan span);
-
 // `mut`, or nothing.
 platform::TokenList mut_if(bool is_mut);
 

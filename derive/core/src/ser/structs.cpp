@@ -6,6 +6,7 @@
 #include "platform/internal_error.hpp"
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/internals/respan.hpp"
 
 namespace korvo::ser {
 
@@ -85,7 +86,7 @@ Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
   }
   TokenList call =
       k_body.expand({{"type_name", type_name_tokens(attrs)}, {"expr", std::move(expr)}});
-  respan_call_path(call, span_of(field.syntax));
+  internals::respan::respan_call_path(call, span_of(field.syntax));
   return Fragment::Expr(std::move(call));
 }
 
