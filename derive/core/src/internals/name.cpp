@@ -13,7 +13,11 @@ Name Name::from(const platform::StringLitSyntax& lit) {
 }
 
 void Name::to_tokens(platform::TokenList& out) const {
-  out.push_back(platform::make_string_literal(value, span));
+  out.push_back(to_token());
+}
+
+platform::TokenNode Name::to_token() const {
+  return platform::make_string_literal(value, span);
 }
 
 void print(platform::TokenList& out, const Name& name) {

@@ -31,6 +31,8 @@ struct Name {
 
   // Appends one unsuffixed string literal with this text and span.
   void to_tokens(platform::TokenList& out) const;
+  // The same literal as one token: a template hole takes it without a list.
+  platform::TokenNode to_token() const;
   // The text form used in messages.
   const std::string& fmt() const { return value; }
 
