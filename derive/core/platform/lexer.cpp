@@ -140,6 +140,10 @@ char32_t Lexer::char_at(size_t at, size_t* length) const {
     if (length != nullptr) *length = 0;
     return 0;
   }
+  if (static_cast<unsigned char>(src_[at]) < 0x80) {
+    if (length != nullptr) *length = 1;
+    return static_cast<unsigned char>(src_[at]);
+  }
   size_t next = at;
   auto c = decode_utf8(src_, next);
   if (!c) next = at + 1;  // unreachable: the text was checked
@@ -664,10 +668,12 @@ bool Lexer::fail(std::string message, size_t offset) {
 
 std::variant<TokenList, LexError> Lexer::run() {
   if (opt_.positions != nullptr) opt_.positions->clear();
-  for (size_t p = 0; p < src_.size();) {
-    if (!decode_utf8(src_, p)) {
-      fail("invalid UTF-8", p);
-      return std::move(*error_);
+  if (!is_valid_utf8(src_)) {
+    for (size_t p = 0; p < src_.size();) {
+      if (!decode_utf8(src_, p)) {
+        fail("invalid UTF-8", p);
+        return std::move(*error_);
+      }
     }
   }
   frames_.emplace_back();

@@ -225,20 +225,24 @@ constexpr size_t k_inline_slots = 16;
 
 TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count, SourceSpan span,
                                          bool consume) const {
-  const TemplateArg* bound_inline[k_inline_slots] = {};
-  size_t iteration_inline[k_inline_slots] = {};
+  // Only the slots in use are cleared: clearing whole arrays costs a string
+  // store per expansion, more than the rest of the setup.
+  const TemplateArg* bound_inline[k_inline_slots];
+  size_t iteration_inline[k_inline_slots];
   std::vector<const TemplateArg*> bound_heap;
   std::vector<size_t> iteration_heap;
   const TemplateArg** bound = bound_inline;
   size_t* iteration = iteration_inline;
   if (holes.size() > k_inline_slots) {
-    bound_heap.assign(holes.size(), nullptr);
+    bound_heap.resize(holes.size());
     bound = bound_heap.data();
   }
   if (rep_holes.size() > k_inline_slots) {
-    iteration_heap.assign(rep_holes.size(), 0);
+    iteration_heap.resize(rep_holes.size());
     iteration = iteration_heap.data();
   }
+  for (size_t hole = 0; hole < holes.size(); ++hole) bound[hole] = nullptr;
+  for (size_t rep = 0; rep < rep_holes.size(); ++rep) iteration[rep] = 0;
   for (size_t a = 0; a < count; ++a) {
     // Bindings are nearly always listed in the order the holes appear.
     size_t hole = a < holes.size() && holes[a] == args[a].name ? a : 0;

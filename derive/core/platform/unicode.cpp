@@ -68,7 +68,7 @@ char32_t to_lower_simple(char32_t c) {
   return map_case(unicode_tables::to_lower(), c);
 }
 
-std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
+std::optional<char32_t> decode_utf8_sequence(std::string_view text, size_t& pos) {
   if (pos >= text.size()) return std::nullopt;
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(pos);

@@ -39,7 +39,15 @@ constexpr bool is_scalar_value(char32_t c) {
 // (leaving `pos` unchanged) at the end of the text and for any ill-formed
 // sequence: a stray or missing continuation byte, an overlong form, a
 // surrogate or a value above U+10FFFF.
-std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos);
+std::optional<char32_t> decode_utf8_sequence(std::string_view text, size_t& pos);
+// Inline for ASCII, which nearly all source text is: an out-of-line call
+// returns the optional through memory and stalls on reading it back.
+inline std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
+  if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+    return char32_t{static_cast<unsigned char>(text[pos++])};
+  }
+  return decode_utf8_sequence(text, pos);
+}
 
 // True if the whole of `text` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
