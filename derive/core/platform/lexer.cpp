@@ -110,8 +110,8 @@ class Lexer {
   bool close_group(size_t start);
 
   bool push_literal(size_t start, size_t end);
-  void push_ident(std::string text, size_t start, size_t length);
-  void push_punct(std::string text, PunctSpacing spacing, size_t start, size_t length);
+  void push_ident(std::string_view text, size_t start, size_t length);
+  void push_punct(std::string_view text, PunctSpacing spacing, size_t start, size_t length);
   bool push_doc(bool inner, size_t start, size_t end, size_t text_start, size_t text_end);
   void push(TokenNode node) { frames_.back().tokens.push_back(std::move(node)); }
 
@@ -246,7 +246,7 @@ bool Lexer::operator_punct(size_t start) {
     }
   }
   for (size_t i = 0; i < length; ++i) {
-    push_punct(std::string(1, src_[start + i]),
+    push_punct(src_.substr(start + i, 1),
                i + 1 < length ? PunctSpacing::Joint : PunctSpacing::Alone, start + i, 1);
   }
   pos_ = start + length;
@@ -298,14 +298,13 @@ bool Lexer::step() {
     if (opt_.operator_spacing) return operator_punct(start);
     pos_ = start + 1;
     bool joint = punct_follows(pos_);
-    push_punct(std::string(1, static_cast<char>(c)),
-               joint ? PunctSpacing::Joint : PunctSpacing::Alone, start, 1);
+    push_punct(src_.substr(start, 1), joint ? PunctSpacing::Joint : PunctSpacing::Alone, start, 1);
     return true;
   }
   std::string_view text = src_.substr(start, length);
   if (opt_.template_marks && (text == k_template_open_mark || text == k_template_close_mark)) {
     pos_ = start + length;
-    push_punct(std::string(text), PunctSpacing::Alone, start, length);
+    push_punct(text, PunctSpacing::Alone, start, length);
     return true;
   }
   return fail("unknown start of token: " + std::string(text), start);
@@ -341,7 +340,7 @@ bool Lexer::ident_or_prefixed(size_t start) {
     return fail("prefix `" + std::string(text) + "` is unknown", start);
   }
   pos_ = end;
-  push_ident(std::string(text), start, end - start);
+  push_ident(text, start, end - start);
   return true;
 }
 
@@ -352,7 +351,7 @@ bool Lexer::raw_ident(size_t start) {
     return fail("`" + std::string(name) + "` cannot be a raw identifier", start);
   }
   pos_ = end;
-  push_ident(std::string(src_.substr(start, end - start)), start, end - start);
+  push_ident(src_.substr(start, end - start), start, end - start);
   return true;
 }
 
@@ -374,7 +373,7 @@ bool Lexer::quote(size_t start) {
     }
     pos_ = end;
     push_punct("'", PunctSpacing::Joint, start, 1);
-    push_ident(std::string(src_.substr(body, end - body)), body, end - body);
+    push_ident(src_.substr(body, end - body), body, end - body);
     return true;
   }
 
@@ -390,7 +389,7 @@ bool Lexer::quote(size_t start) {
   if (is_ascii_digit(first)) return fail("lifetimes cannot start with a number", start);
   pos_ = end;
   push_punct("'", PunctSpacing::Joint, start, 1);
-  push_ident(std::string(src_.substr(body, end - body)), body, end - body);
+  push_ident(src_.substr(body, end - body), body, end - body);
   return true;
 }
 
@@ -556,21 +555,21 @@ bool Lexer::push_literal(size_t start, size_t end) {
   return true;
 }
 
-void Lexer::push_ident(std::string text, size_t start, size_t length) {
-  TokenNode node;
+// Built where it stays: the text is written into the node once.
+void Lexer::push_ident(std::string_view text, size_t start, size_t length) {
+  SourceSpan span = span_for(start, length);
+  TokenNode& node = frames_.back().tokens.emplace_back();
   node.kind = TokenKind::Ident;
-  node.text = std::move(text);
-  node.set_span(span_for(start, length));
-  push(std::move(node));
+  node.text.assign(text);
+  node.set_span(span);
 }
 
-void Lexer::push_punct(std::string text, PunctSpacing spacing, size_t start, size_t length) {
-  TokenNode node;
-  node.kind = TokenKind::Punct;
-  node.text = std::move(text);
+void Lexer::push_punct(std::string_view text, PunctSpacing spacing, size_t start, size_t length) {
+  SourceSpan span = span_for(start, length);
+  TokenNode& node = frames_.back().tokens.emplace_back();
+  node.text.assign(text);
   node.spacing = spacing;
-  node.set_span(span_for(start, length));
-  push(std::move(node));
+  node.set_span(span);
 }
 
 // `#[doc = "text"]`, or `#![doc = "text"]`, every token with the comment's span.

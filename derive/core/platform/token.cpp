@@ -109,7 +109,7 @@ TokenList::TokenList(std::initializer_list<TokenNode> nodes) : TokenList() {
   append(nodes.begin(), nodes.end());
 }
 
-TokenList::TokenList(const TokenList& other) : TokenList() {
+void TokenList::copy_from(const TokenList& other) {
   if (other.shared_ != 0) {
     header_of(other.data_)->holders.fetch_add(1, std::memory_order_relaxed);
     data_ = other.data_;

@@ -51,7 +51,11 @@ class TokenList {
 
   TokenList() noexcept = default;
   TokenList(std::initializer_list<TokenNode> nodes);
-  TokenList(const TokenList& other);
+  // Inline for the empty list, which every leaf token's copy copies.
+  // Delegating: should a node's copy throw, the destructor frees the rest.
+  TokenList(const TokenList& other) : TokenList() {
+    if (other.data_ != nullptr) copy_from(other);
+  }
   TokenList(TokenList&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_), shared_(other.shared_) {
     other.data_ = nullptr;
@@ -118,6 +122,7 @@ class TokenList {
   void unshare();
   void release();
   void destroy_nodes();
+  void copy_from(const TokenList& other);
   // Room for at least `n` nodes, growing geometrically.
   void grow_to(size_t n);
   void reallocate(size_t capacity);
