@@ -137,8 +137,17 @@ TokenList& TokenList::operator=(TokenList&& other) noexcept {
   return *this;
 }
 
+// destroy_nodes() destroys these two members only.
+static_assert(sizeof(TokenNode) == 16 + sizeof(TokenText) + sizeof(TokenList));
+
+// Member by member rather than through ~TokenNode, which recursion keeps out
+// of line: most nodes are leaves with inline text and need no work at all.
 void TokenList::destroy_nodes() {
-  for (uint32_t i = 0; i < size_; ++i) data_[i].~TokenNode();
+  for (uint32_t i = 0; i < size_; ++i) {
+    TokenNode& node = data_[i];
+    if (node.children.data_ != nullptr) node.children.release();
+    if (!node.text.is_inline()) node.text.~TokenText();
+  }
   size_ = 0;
 }
 
