@@ -386,8 +386,27 @@ fn is_raw(name: &str) -> bool {
 fn is_punct_char(byte: u8) -> bool {
     matches!(
         byte,
-        b'=' | b'<' | b'>' | b'!' | b'~' | b'+' | b'-' | b'*' | b'/' | b'%' | b'^' | b'&' | b'|'
-            | b'@' | b'.' | b',' | b';' | b':' | b'#' | b'$' | b'?' | b'\''
+        b'=' | b'<'
+            | b'>'
+            | b'!'
+            | b'~'
+            | b'+'
+            | b'-'
+            | b'*'
+            | b'/'
+            | b'%'
+            | b'^'
+            | b'&'
+            | b'|'
+            | b'@'
+            | b'.'
+            | b','
+            | b';'
+            | b':'
+            | b'#'
+            | b'$'
+            | b'?'
+            | b'\''
     )
 }
 
@@ -432,7 +451,9 @@ fn decimal_integer(bytes: &[u8]) -> Option<Literal> {
     let mut value: u128 = 0;
     let mut k = 0;
     while k < bytes.len() && bytes[k].is_ascii_digit() {
-        value = value.checked_mul(10)?.checked_add((bytes[k] - b'0') as u128)?;
+        value = value
+            .checked_mul(10)?
+            .checked_add((bytes[k] - b'0') as u128)?;
         k += 1;
     }
     if k > 1 && bytes[0] == b'0' {

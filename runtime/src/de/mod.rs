@@ -70,29 +70,17 @@ pub trait Error: Sized + Debug + Display {
 
     /// The input held a value of the wrong type.
     fn invalid_type(unexp: Unexpected<'_>, exp: &dyn Expected) -> Self {
-        Self::custom(format_args!(
-            "invalid type: {}, expected {}",
-            unexp,
-            exp
-        ))
+        Self::custom(format_args!("invalid type: {}, expected {}", unexp, exp))
     }
 
     /// The input held a value of the right type but an unacceptable value.
     fn invalid_value(unexp: Unexpected<'_>, exp: &dyn Expected) -> Self {
-        Self::custom(format_args!(
-            "invalid value: {}, expected {}",
-            unexp,
-            exp
-        ))
+        Self::custom(format_args!("invalid value: {}, expected {}", unexp, exp))
     }
 
     /// A sequence or map held the wrong number of elements.
     fn invalid_length(len: usize, exp: &dyn Expected) -> Self {
-        Self::custom(format_args!(
-            "invalid length {}, expected {}",
-            len,
-            exp
-        ))
+        Self::custom(format_args!("invalid length {}, expected {}", len, exp))
     }
 
     /// An enum variant name matched none of `expected`.
