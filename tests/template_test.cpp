@@ -102,6 +102,23 @@ TEST(TemplateTest, FixedTokensTakeTheChosenSpanAndValuesKeepTheirs) {
   expect_all_spans(plain[2].children, 0);
 }
 
+TEST(TemplateTest, ExpandIntoAppendsAfterWhatIsThere) {
+  static const TokenTemplate k_stmt{"f(«name», { «value» });"};
+  TokenList out = tokens("let x = 1;", 4);
+  for (int i = 0; i < 3; ++i) {
+    k_stmt.expand_into(out, {{"name", tokens("a", 1)}, {"value", tokens("b + c", 2)}},
+                       SourceSpan{7});
+  }
+  expect_tokens(out, "let x = 1; f(a, { b + c }); f(a, { b + c }); f(a, { b + c });");
+  // What was there keeps its spans; each appended copy has the chosen one.
+  expect_all_spans(TokenList{out[0], out[1], out[2], out[3], out[4]}, 4);
+  ASSERT_EQ(out.size(), 14u);
+  TokenList last{out[11], out[12], out[13]};
+  EXPECT_TRUE(same_spans(
+      last,
+      k_stmt.expand({{"name", tokens("a", 1)}, {"value", tokens("b + c", 2)}}, SourceSpan{7})));
+}
+
 TEST(TemplateTest, PunctuationNextToHoles) {
   static const TokenTemplate k_tmpl{"«a»::«b»::<'de>::f::«c»"};
   TokenList out = k_tmpl.expand({{"a", tokens("x")}, {"b", tokens("y")}, {"c", tokens("z")}});

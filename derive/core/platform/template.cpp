@@ -66,8 +66,10 @@ struct TokenTemplate::Program {
   std::vector<bool> single_use;
 
   explicit Program(std::string_view source);
-  // `consume`: the bindings are temporaries; single-use values are moved out.
-  TokenList expand(const TemplateBinding* args, size_t count, SourceSpan span, bool consume) const;
+  // Appends to `out`; `consume`: the bindings are temporaries, and single-use
+  // values are moved out.
+  void expand(TokenList& out, const TemplateBinding* args, size_t count, SourceSpan span,
+              bool consume) const;
 
  private:
   [[noreturn]] void malformed(const std::string& what) const {
@@ -223,8 +225,8 @@ constexpr size_t k_inline_slots = 16;
 
 }  // namespace
 
-TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t count, SourceSpan span,
-                                         bool consume) const {
+void TokenTemplate::Program::expand(TokenList& out, const TemplateBinding* args, size_t count,
+                                    SourceSpan span, bool consume) const {
   // Only the slots in use are cleared: clearing whole arrays costs a string
   // store per expansion, more than the rest of the setup.
   const TemplateArg* bound_inline[k_inline_slots];
@@ -261,10 +263,15 @@ TokenList TokenTemplate::Program::expand(const TemplateBinding* args, size_t cou
     }
   }
   const Frame frame{bound, iteration, span, consume};
-  TokenList out;
-  out.reserve(measure(0, code.size(), frame));
+  size_t n = measure(0, code.size(), frame);
+  // An empty list is sized exactly; a growing one geometrically, so that a
+  // run of appends stays linear.
+  if (out.empty()) {
+    out.reserve(n);
+  } else {
+    out.reserve_more(n);
+  }
   run(0, code.size(), out, frame);
-  return out;
 }
 
 // The number of nodes run(begin, end) appends at its own level (a group counts
@@ -417,11 +424,20 @@ TokenTemplate::~TokenTemplate() = default;
 
 TokenList TokenTemplate::expand(std::initializer_list<TemplateBinding> args,
                                 SourceSpan span) const {
-  return program_->expand(args.begin(), args.size(), span, true);
+  TokenList out;
+  program_->expand(out, args.begin(), args.size(), span, true);
+  return out;
 }
 
 TokenList TokenTemplate::expand(const std::vector<TemplateBinding>& args, SourceSpan span) const {
-  return program_->expand(args.data(), args.size(), span, false);
+  TokenList out;
+  program_->expand(out, args.data(), args.size(), span, false);
+  return out;
+}
+
+void TokenTemplate::expand_into(TokenList& out, std::initializer_list<TemplateBinding> args,
+                                SourceSpan span) const {
+  program_->expand(out, args.begin(), args.size(), span, true);
 }
 
 const std::vector<std::string>& TokenTemplate::hole_names() const {

@@ -73,6 +73,10 @@ class TokenTemplate {
                    SourceSpan span = SourceSpan::call_site()) const;
   TokenList expand(const std::vector<TemplateBinding>& args,
                    SourceSpan span = SourceSpan::call_site()) const;
+  // The same tokens appended to `out`: a run of expansions, such as one
+  // statement per field, fills one list instead of one list each.
+  void expand_into(TokenList& out, std::initializer_list<TemplateBinding> args,
+                   SourceSpan span = SourceSpan::call_site()) const;
 
   TokenTemplate(TokenTemplate&&) noexcept;
   TokenTemplate& operator=(TokenTemplate&&) noexcept;

@@ -102,6 +102,8 @@ class TokenList {
   void append(TokenList&& other);
   void assign(const TokenNode* first, const TokenNode* last);
   void reserve(size_t n);
+  // Room for `extra` more nodes, growing geometrically as appends do.
+  void reserve_more(size_t extra);
   void clear();
   void swap(TokenList& other) noexcept;
 
@@ -237,6 +239,10 @@ inline void TokenList::append(const TokenList& other) {
 inline void TokenList::reserve(size_t n) {
   own();
   if (n > capacity_) reallocate(n);
+}
+inline void TokenList::reserve_more(size_t extra) {
+  own();
+  grow_to(size_t{size_} + extra);
 }
 
 // ---- Constructors -------------------------------------------------------------
