@@ -291,7 +291,7 @@ size_t TokenTemplate::Program::measure(size_t begin, size_t end, const Frame& fr
         break;
       case Op::Hole: {
         const TemplateArg& value = *frame.bound[instr.arg];
-        if (value.is_node_) {
+        if (value.kind_ == TemplateArg::Kind::Node) {
           ++n;
         } else if (!value.is_many()) {
           n += value.one_.size();
@@ -349,7 +349,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
       case Op::Hole: {
         const TemplateArg& value = *frame.bound[instr.arg];
         bool move = frame.consume && single_use[instr.arg];
-        if (value.is_node_) {
+        if (value.kind_ == TemplateArg::Kind::Node) {
           if (move && instr.rep == k_no_rep) {
             out.push_back(std::move(value.node_));
           } else {
@@ -416,6 +416,34 @@ size_t TokenTemplate::Program::repetition_count(const Instr& instr, const Frame&
 }
 
 // ---- Interface ------------------------------------------------------------------
+
+TemplateArg::TemplateArg(const TemplateArg& other) : kind_(other.kind_) {
+  switch (kind_) {
+    case Kind::List:
+      new (&one_) TokenList(other.one_);
+      break;
+    case Kind::Node:
+      new (&node_) TokenNode(other.node_);
+      break;
+    case Kind::Many:
+      new (&many_) std::vector<TokenList>(other.many_);
+      break;
+  }
+}
+
+TemplateArg::TemplateArg(TemplateArg&& other) noexcept : kind_(other.kind_) {
+  switch (kind_) {
+    case Kind::List:
+      new (&one_) TokenList(std::move(other.one_));
+      break;
+    case Kind::Node:
+      new (&node_) TokenNode(std::move(other.node_));
+      break;
+    case Kind::Many:
+      new (&many_) std::vector<TokenList>(std::move(other.many_));
+      break;
+  }
+}
 
 TokenTemplate::TokenTemplate(std::string_view text) : program_(Program(text)) {}
 TokenTemplate::TokenTemplate(TokenTemplate&&) noexcept = default;

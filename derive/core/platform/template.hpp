@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,30 +29,58 @@
 
 namespace korvo::platform {
 
-// A hole's value: one token list, or a list of token lists that a repetition walks.
+// A hole's value: one token list, one token, or a list of token lists that a
+// repetition walks. Holds only the one it is: bindings are built and dropped
+// on every expansion.
 class TemplateArg {
  public:
   // Implicit on purpose: bindings read `{"name", tokens}` at the call site.
-  TemplateArg(TokenList one) : one_(std::move(one)) {}  // NOLINT(google-explicit-constructor)
+  TemplateArg(TokenList one)  // NOLINT(google-explicit-constructor)
+      : kind_(Kind::List) {
+    new (&one_) TokenList(std::move(one));
+  }
   // One token is kept as it is: a list of one would allocate.
   TemplateArg(TokenNode one)  // NOLINT(google-explicit-constructor)
-      : node_(std::move(one)), is_node_(true) {}
+      : kind_(Kind::Node) {
+    new (&node_) TokenNode(std::move(one));
+  }
   TemplateArg(std::vector<TokenList> many)  // NOLINT(google-explicit-constructor)
-      : many_(std::move(many)), is_many_(true) {}
+      : kind_(Kind::Many) {
+    new (&many_) std::vector<TokenList>(std::move(many));
+  }
+  TemplateArg(const TemplateArg& other);
+  TemplateArg(TemplateArg&& other) noexcept;
+  TemplateArg& operator=(const TemplateArg&) = delete;
+  TemplateArg& operator=(TemplateArg&&) = delete;
+  ~TemplateArg() {
+    switch (kind_) {
+      case Kind::List:
+        one_.~TokenList();
+        break;
+      case Kind::Node:
+        node_.~TokenNode();
+        break;
+      case Kind::Many:
+        many_.~vector();
+        break;
+    }
+  }
 
-  bool is_many() const { return is_many_; }
+  bool is_many() const { return kind_ == Kind::Many; }
   // The values a repetition walks; meaningful only when is_many().
   const std::vector<TokenList>& many() const { return many_; }
 
  private:
   friend class TokenTemplate;
+  enum class Kind : uint8_t { List, Node, Many };
+  Kind kind_;
   // Mutable so that an expansion from a braced binding list, whose values are
   // temporaries, can move out a value it uses only once instead of copying it.
-  mutable TokenList one_;
-  mutable TokenNode node_;
-  mutable std::vector<TokenList> many_;
-  bool is_node_ = false;
-  bool is_many_ = false;
+  union {
+    mutable TokenList one_;
+    mutable TokenNode node_;
+    mutable std::vector<TokenList> many_;
+  };
 };
 
 struct TemplateBinding {
