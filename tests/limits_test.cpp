@@ -57,6 +57,24 @@ Lexed lex_distinct(std::string_view source) {
   return {std::move(tokens), static_cast<uint32_t>(positions.size() + 1)};
 }
 
+// Depths on both sides of the walker's inline stack. A second, deeper chain
+// follows each one, so that leaving deep levels must be counted right too.
+TEST(Nesting, DepthsAreCountedAtEveryLevel) {
+  for (size_t depth : {1u, 31u, 32u, 33u, 64u, 200u}) {
+    SCOPED_TRACE(depth);
+    TokenList tokens =
+        lex_or_throw(nest("(", "x", ")", depth) + " y " + nest("[", "z", "]", depth + 5));
+    EXPECT_EQ(group_depth(tokens), depth + 5);
+    EXPECT_EQ(first_group_deeper_than(tokens, depth + 5), nullptr);
+    const TokenNode* deepest = first_group_deeper_than(tokens, depth + 4);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_EQ(deepest->children.size(), 1u);
+    EXPECT_TRUE(deepest->children[0].is_ident("z"));
+    EXPECT_TRUE(first_group_deeper_than(tokens, depth)->is_group(GroupDelimiter::Bracket));
+    EXPECT_TRUE(first_group_deeper_than(tokens, depth - 1)->is_group(GroupDelimiter::Parenthesis));
+  }
+}
+
 // The first message is `message`, located at a token of the input (not the
 // call site, which would tell the user nothing).
 void expect_located(const SyntaxError& error, std::string_view message, uint32_t span_count) {
