@@ -17,6 +17,28 @@ void Name::to_tokens(platform::TokenList& out) const {
 }
 
 platform::TokenNode Name::to_token() const {
+  // Names are nearly always short printable ASCII, which the literal keeps
+  // as is: written straight into the token's inline text, with no string
+  // built and escaped on the way.
+  constexpr size_t k_room = platform::TokenText::k_inline_capacity;
+  if (value.size() + 2 <= k_room) {
+    bool plain = true;
+    for (char ch : value) {
+      auto b = static_cast<unsigned char>(ch);
+      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') plain = false;
+    }
+    if (plain) {
+      char text[k_room];
+      text[0] = '"';
+      value.copy(text + 1, value.size());
+      text[value.size() + 1] = '"';
+      platform::TokenNode node;
+      node.kind = platform::TokenKind::Literal;
+      node.text = std::string_view(text, value.size() + 2);
+      node.set_span(span);
+      return node;
+    }
+  }
   return platform::make_string_literal(value, span);
 }
 
