@@ -81,7 +81,9 @@ struct SeparatedListInline {
   static constexpr size_t value = 0;
 };
 
-// A vector whose first `N` elements live in the object itself.
+// A vector whose first `N` elements live in the object itself. Unlike a
+// vector's, those elements move with the object: a reference to one does not
+// survive moving the container.
 template <class T, size_t N>
 class InlineVector {
  public:
