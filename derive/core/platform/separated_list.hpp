@@ -110,7 +110,10 @@ class InlineVector {
     }
     return *this;
   }
-  ~InlineVector() { release(); }
+  ~InlineVector() {
+    for (size_t i = 0; i < size_; ++i) data_[i].~T();
+    if (!is_inline()) ::operator delete(data_);
+  }
 
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
