@@ -138,6 +138,7 @@ std::vector<std::string> names(const korvo::internals::name::MultiName& name) {
   return out;
 }
 
+// The accepted names are collected for deserializing only.
 TEST(ContainerModel, RenameRulesOfEnumsAndStructs) {
   auto m = build_model(
       "#[korvo(rename_all = \"UPPERCASE\", rename_all_fields = \"camelCase\")]\n"
@@ -145,7 +146,8 @@ TEST(ContainerModel, RenameRulesOfEnumsAndStructs) {
       "  VarOne { field_one: u8, #[korvo(rename = \"kept\")] field_two: u8 },\n"
       "  #[korvo(rename_all(serialize = \"kebab-case\"))] VarTwo { field_three: u8 },\n"
       "  #[korvo(alias = \"v3\")] VarThree(u8),\n"
-      "}");
+      "}",
+      korvo::internals::Derive::Deserialize);
   EXPECT_TRUE(m->messages.empty());
   const auto& variants = m->cont->data.as_enum()->variants;
   EXPECT_EQ(names(variants[0].attrs.name()),
@@ -162,7 +164,8 @@ TEST(ContainerModel, RenameRulesOfEnumsAndStructs) {
   // Positions are never renamed.
   EXPECT_EQ(names(variants[2].fields[0].attrs.name()), (std::vector<std::string>{"0", "0", "+0"}));
 
-  auto s = build_model("#[korvo(rename_all = \"SCREAMING-KEBAB-CASE\")] struct S { user_id: u8 }");
+  auto s = build_model("#[korvo(rename_all = \"SCREAMING-KEBAB-CASE\")] struct S { user_id: u8 }",
+                       korvo::internals::Derive::Deserialize);
   EXPECT_EQ(names(s->cont->data.as_struct()->fields[0].attrs.name()),
             (std::vector<std::string>{"USER-ID", "USER-ID", "+USER-ID"}));
   // The container's own name is not renamed by its rules.
@@ -170,7 +173,8 @@ TEST(ContainerModel, RenameRulesOfEnumsAndStructs) {
 }
 
 TEST(ContainerModel, RenameAllFieldsDoesNothingOnAStruct) {
-  auto m = build_model("#[korvo(rename_all_fields = \"camelCase\")] struct S { user_id: u8 }");
+  auto m = build_model("#[korvo(rename_all_fields = \"camelCase\")] struct S { user_id: u8 }",
+                       korvo::internals::Derive::Deserialize);
   EXPECT_EQ(m->messages,
             (std::vector<Located>{{"#[korvo(rename_all_fields)] can only be used on enums",
                                    "rename_all_fields = \"camelCase\""}}));

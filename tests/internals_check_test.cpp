@@ -178,6 +178,14 @@ TEST(Check, FieldNamedLikeTheInternalTag) {
        "} }",
        {},
        {message}},
+      // The deserialize name counts for either derive.
+      {"#[korvo(tag = \"type\")] enum E { A { #[korvo(rename(deserialize = \"type\"))] x: u8 } }",
+       {},
+       {message}},
+      {"#[korvo(tag = \"type\")] enum E { A { #[korvo(rename(deserialize = \"type\"))] x: u8 } }",
+       {},
+       {message},
+       Derive::Deserialize},
       // Names are compared after the rename rules.
       {"#[korvo(tag = \"Type\", rename_all_fields = \"PascalCase\")] enum E { A { r#type: u8 } }",
        {},

@@ -57,6 +57,23 @@ TEST(Name, FromLiteralUnescapesAndPrintsBackAtItsSpan) {
   EXPECT_EQ(n.fmt(), "say \"hi\"\n");
 }
 
+// Short plain names take a shortcut: each must give the escaped literal's token.
+TEST(Name, TokenIsTheEscapedLiteral) {
+  const std::string longest(21, 'a');  // with its quotes, the most a token holds inline
+  for (const std::string& text : {std::string(), std::string("field"), std::string("a b~"), longest,
+                                  longest + "a", std::string("q\"x"), std::string("b\\s"),
+                                  std::string("tab\t"), std::string("\x7f"), std::string("é")}) {
+    korvo::platform::TokenNode expected = korvo::platform::make_string_literal(text, SourceSpan{7});
+    korvo::platform::TokenNode got = Name{text, SourceSpan{7}}.to_token();
+    EXPECT_EQ(got.kind, expected.kind) << text;
+    EXPECT_EQ(got.text, expected.text) << text;
+    EXPECT_EQ(got.span, expected.span) << text;
+    EXPECT_EQ(got.spacing, expected.spacing) << text;
+    EXPECT_EQ(got.span_open, expected.span_open) << text;
+    EXPECT_EQ(got.span_close, expected.span_close) << text;
+  }
+}
+
 TEST(Name, FromIdentifierKeepsTextAndSpan) {
   auto source = korvo::testing::spanned("r#type field");
   Name raw = Name::from(attr::unraw(source.tokens[0]));

@@ -14,6 +14,12 @@ class Box {
  public:
   Box() = default;
   Box(T value) : p_(new T(std::move(value))) {}
+  // A default node made where the box keeps it, for a parser to fill.
+  static Box make_default() {
+    Box b;
+    b.p_ = new T();
+    return b;
+  }
   Box(const Box& other) : p_(other.p_ ? new T(*other.p_) : nullptr) {}
   Box(Box&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
   // The new value is made first, so a box may take the value of a node it

@@ -29,7 +29,7 @@ Status parse_type_param(ParseCursor& c, TypeParamSyntax& param) {
   }
   if (const TokenNode* eq = c.eat_punct('=')) {
     param.eq = *eq;
-    param.default_type = Box<TypeSyntax>(TypeSyntax());
+    param.default_type = Box<TypeSyntax>::make_default();
     KORVO_CHECK(parse_type_into(c, **param.default_type));
   }
   return ok_status();
@@ -42,7 +42,7 @@ Status parse_const_param(ParseCursor& c, ConstParamSyntax& param) {
   param.ident = *ident;
   KORVO_TRY(const TokenNode* colon, c.expect_punct(':'));
   param.colon = *colon;
-  param.ty = Box<TypeSyntax>(TypeSyntax());
+  param.ty = Box<TypeSyntax>::make_default();
   KORVO_CHECK(parse_type_into(c, *param.ty));
   if (const TokenNode* eq = c.eat_punct('=')) {
     param.eq = *eq;
@@ -87,7 +87,7 @@ Status parse_where_predicate(ParseCursor& c, WherePredicateSyntax& pred) {
   if (c.peek_ident("for")) {
     KORVO_TRY(p.lifetimes, parse_bound_lifetimes(c));
   }
-  p.bounded_ty = Box<TypeSyntax>(TypeSyntax());
+  p.bounded_ty = Box<TypeSyntax>::make_default();
   KORVO_CHECK(parse_type_into(c, *p.bounded_ty, false));
   if (!peek_single_colon(c)) return c.error_expected("`:`");
   p.colon = c.next();

@@ -145,9 +145,8 @@ Status parse_outer_attrs_into(ParseCursor& c, std::vector<AttributeSyntax>& attr
   }
   if (count == 0) return ok_status();
   attrs.reserve(attrs.size() + count);
-  while (c.peek_punct('#') && c.peek_group(GroupDelimiter::Bracket, 1)) {
-    KORVO_CHECK(parse_attribute(c, attrs.emplace_back()));
-  }
+  // Each attribute is two tokens, so the count found above is exact.
+  for (size_t i = 0; i < count; ++i) KORVO_CHECK(parse_attribute(c, attrs.emplace_back()));
   return ok_status();
 }
 

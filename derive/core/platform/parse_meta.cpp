@@ -89,6 +89,20 @@ Result<ExprSyntax> MetaItemCursor::parse_value() {
   return value;
 }
 
+const TokenNode* MetaItemCursor::peek_lone_literal() const {
+  if (!peek_eq() || pos_ + 1 >= tokens_.size()) return nullptr;
+  const TokenNode& lit = tokens_[pos_ + 1];
+  if (!lit.is_literal()) return nullptr;
+  if (pos_ + 2 < tokens_.size() && !tokens_[pos_ + 2].is_punct(',')) return nullptr;
+  return &lit;
+}
+
+void MetaItemCursor::skip_lone_literal() {
+  internal_assert(peek_lone_literal() != nullptr, "no lone literal to skip");
+  pos_ += 2;
+  last_span_ = tokens_[pos_ - 1].span;
+}
+
 Status MetaItemCursor::parse_nested(FunctionRef<Status(MetaItemCursor&)> routine) {
   if (!peek_paren()) return error_at_next("expected parentheses");
   const TokenNode& group = tokens_[pos_];

@@ -98,7 +98,7 @@ bool begins_assoc(const ParseCursor& c) {
 // The type is parsed where the list keeps it.
 [[gnu::noinline]] Status parse_type_arg(ParseCursor& c,
                                         SeparatedList<GenericArgumentSyntax>& list) {
-  GenericArgumentSyntax& arg = list.emplace_value(Box<TypeSyntax>(TypeSyntax()));
+  GenericArgumentSyntax& arg = list.emplace_value(Box<TypeSyntax>::make_default());
   TypeSyntax& ty = **std::get_if<Box<TypeSyntax>>(&arg.arg);
   return parse_type_into(c, ty);
 }
@@ -189,7 +189,7 @@ Status parse_segments(ParseCursor& c, PathStyle style, PathSyntax& path) {
 [[gnu::noinline]] Status parse_qself_path(ParseCursor& c, PathStyle style, TypePathSyntax& out) {
   QualifiedSelfSyntax& qself = out.qself.emplace();
   qself.lt = c.next();
-  qself.ty = Box<TypeSyntax>(TypeSyntax());
+  qself.ty = Box<TypeSyntax>::make_default();
   KORVO_CHECK(parse_type_into(c, *qself.ty));
   if (const TokenNode* as_kw = c.eat_ident("as")) {
     qself.as_kw = *as_kw;

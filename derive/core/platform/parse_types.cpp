@@ -16,7 +16,7 @@ T& emplace_type(TypeSyntax& out) {
 
 // A boxed type to parse into.
 Box<TypeSyntax> empty_box() {
-  return Box<TypeSyntax>(TypeSyntax());
+  return Box<TypeSyntax>::make_default();
 }
 
 // Bounds after `dyn` / `impl`, or after a first bound already read; at least one.

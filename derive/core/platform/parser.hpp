@@ -48,6 +48,11 @@ class MetaItemCursor {
   const TokenNode* peek() const;
   // Expects `=` ("expected `=`" otherwise) and parses one expression after it.
   Result<ExprSyntax> parse_value();
+  // The literal of `= literal` when that is the whole item, or null; the
+  // value parse_value() would give, without building an expression.
+  const TokenNode* peek_lone_literal() const;
+  // Reads the value peek_lone_literal() found.
+  void skip_lone_literal();
   // Walks a parenthesised nested list with the same walker.
   Status parse_nested(FunctionRef<Status(MetaItemCursor&)> routine);
   // Error spanning from the first identifier of the path to the last token read.

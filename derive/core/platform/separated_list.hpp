@@ -2,6 +2,8 @@
 // gives back the source tokens (trailing separator included).
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -72,6 +74,125 @@ struct Punct {
   SourceSpan span() const { return tokens.empty() ? SourceSpan::call_site() : tokens.front_span(); }
 };
 
+// How many items a list of `T` holds without allocating: zero (a plain
+// vector) unless a node type says otherwise.
+template <class T>
+struct SeparatedListInline {
+  static constexpr size_t value = 0;
+};
+
+// A vector whose first `N` elements live in the object itself. Unlike a
+// vector's, those elements move with the object: a reference to one does not
+// survive moving the container.
+template <class T, size_t N>
+class InlineVector {
+ public:
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  InlineVector() = default;
+  InlineVector(const InlineVector& other) {
+    reserve(other.size_);
+    for (const T& x : other) new (data_ + size_++) T(x);
+  }
+  InlineVector(InlineVector&& other) noexcept { take(other); }
+  InlineVector& operator=(const InlineVector& other) {
+    if (this != &other) {
+      InlineVector copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  InlineVector& operator=(InlineVector&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~InlineVector() {
+    for (size_t i = 0; i < size_; ++i) data_[i].~T();
+    if (!is_inline()) ::operator delete(data_);
+  }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T& front() { return data_[0]; }
+  const T& front() const { return data_[0]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+  void reserve(size_t n) {
+    if (n > capacity_) regrow(n, nullptr);
+  }
+  void push_back(const T& x) { emplace_back(x); }
+  void push_back(T&& x) { emplace_back(std::move(x)); }
+  // `args` may refer to an element: the new one is made before any moves.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ == capacity_) {
+      T* fresh = allocate(capacity_ * 2);
+      new (fresh + size_) T(std::forward<Args>(args)...);
+      regrow(capacity_ * 2, fresh);
+    } else {
+      new (data_ + size_) T(std::forward<Args>(args)...);
+    }
+    return data_[size_++];
+  }
+
+ private:
+  bool is_inline() const { return data_ == inline_data(); }
+  T* inline_data() { return reinterpret_cast<T*>(storage_); }
+  const T* inline_data() const { return reinterpret_cast<const T*>(storage_); }
+  static T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+
+  // Moves the elements to `fresh` (allocated for `n`, made here when null).
+  void regrow(size_t n, T* fresh) {
+    if (fresh == nullptr) fresh = allocate(n);
+    for (size_t i = 0; i < size_; ++i) {
+      new (fresh + i) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    if (!is_inline()) ::operator delete(data_);
+    data_ = fresh;
+    capacity_ = n;
+  }
+  void release() {
+    for (size_t i = 0; i < size_; ++i) data_[i].~T();
+    if (!is_inline()) ::operator delete(data_);
+    data_ = inline_data();
+    size_ = 0;
+    capacity_ = N;
+  }
+  // From an emptied-or-fresh `this`; leaves `other` empty.
+  void take(InlineVector& other) {
+    if (other.is_inline()) {
+      for (size_t i = 0; i < other.size_; ++i) {
+        new (data_ + i) T(std::move(other.data_[i]));
+        other.data_[i].~T();
+      }
+    } else {
+      data_ = other.data_;
+      capacity_ = other.capacity_;
+      other.data_ = other.inline_data();
+      other.capacity_ = N;
+    }
+    size_ = other.size_;
+    other.size_ = 0;
+  }
+
+  alignas(T) unsigned char storage_[N * sizeof(T)];
+  T* data_ = inline_data();
+  size_t size_ = 0;
+  size_t capacity_ = N;
+};
+
 template <class T>
 class SeparatedList {
  public:
@@ -95,6 +216,9 @@ class SeparatedList {
       }
     }
   };
+
+  using Storage = std::conditional_t<SeparatedListInline<T>::value == 0, std::vector<Pair>,
+                                     InlineVector<Pair, SeparatedListInline<T>::value>>;
 
   bool empty() const { return pairs_.empty(); }
   size_t size() const { return pairs_.size(); }
@@ -141,8 +265,8 @@ class SeparatedList {
     }
   }
 
-  std::vector<Pair>& pairs() { return pairs_; }
-  const std::vector<Pair>& pairs() const { return pairs_; }
+  Storage& pairs() { return pairs_; }
+  const Storage& pairs() const { return pairs_; }
 
   // Iteration over the items alone.
   template <class PairIt, class V>
@@ -161,15 +285,15 @@ class SeparatedList {
    private:
     PairIt it_;
   };
-  using iterator = ValueIterator<typename std::vector<Pair>::iterator, T>;
-  using const_iterator = ValueIterator<typename std::vector<Pair>::const_iterator, const T>;
+  using iterator = ValueIterator<typename Storage::iterator, T>;
+  using const_iterator = ValueIterator<typename Storage::const_iterator, const T>;
   iterator begin() { return iterator(pairs_.begin()); }
   iterator end() { return iterator(pairs_.end()); }
   const_iterator begin() const { return const_iterator(pairs_.begin()); }
   const_iterator end() const { return const_iterator(pairs_.end()); }
 
  private:
-  std::vector<Pair> pairs_;
+  Storage pairs_;
 };
 
 }  // namespace korvo::platform

@@ -155,6 +155,12 @@ struct PathSegmentSyntax {
   PathArgumentsSyntax arguments;
 };
 
+// Most paths are one word: their segment needs no allocation.
+template <>
+struct SeparatedListInline<PathSegmentSyntax> {
+  static constexpr size_t value = 1;
+};
+
 struct PathSyntax {
   std::optional<Punct> leading_colon;
   SeparatedList<PathSegmentSyntax> segments;  // separated by `::`

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,6 +44,51 @@ class SyntaxError {
   std::vector<SyntaxErrorMessage> messages_;
 };
 
+namespace result_detail {
+
+// A value or an error, in one variant.
+template <class T>
+class VariantStorage {
+ public:
+  template <class... Args>
+  explicit VariantStorage(std::in_place_index_t<0>, Args&&... args)
+      : v_(std::in_place_index<0>, std::forward<Args>(args)...) {}
+  explicit VariantStorage(SyntaxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  bool ok() const { return v_.index() == 0; }
+  T& value() { return *std::get_if<0>(&v_); }
+  SyntaxError& error() { return *std::get_if<1>(&v_); }
+
+ private:
+  std::variant<T, SyntaxError> v_;
+};
+
+// For a value with nothing to destroy (a status, a pointer): the value and an
+// optional error side by side, so that the common success is dropped with one
+// test instead of a visit.
+template <class T>
+class PlainStorage {
+ public:
+  template <class... Args>
+  explicit PlainStorage(std::in_place_index_t<0>, Args&&... args)
+      : value_(std::forward<Args>(args)...) {}
+  explicit PlainStorage(SyntaxError error) : error_(std::move(error)) {}
+  bool ok() const { return !error_.has_value(); }
+  T& value() { return value_; }
+  SyntaxError& error() { return *error_; }
+
+ private:
+  T value_{};
+  std::optional<SyntaxError> error_;
+};
+
+template <class T>
+using Storage =
+    std::conditional_t<std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T> &&
+                           std::is_default_constructible_v<T>,
+                       PlainStorage<T>, VariantStorage<T>>;
+
+}  // namespace result_detail
+
 // A value or the SyntaxError that prevented it.
 template <class T>
 class [[nodiscard]] Result {
@@ -50,9 +96,9 @@ class [[nodiscard]] Result {
   // Two overloads rather than one by value: a returned node is moved once.
   Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(const T& value) : v_(std::in_place_index<0>, value) {}
-  Result(SyntaxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(SyntaxError error) : v_(std::move(error)) {}
 
-  bool ok() const { return v_.index() == 0; }
+  bool ok() const { return v_.ok(); }
   explicit operator bool() const { return ok(); }
 
   T& value() & { return checked_value(); }
@@ -65,7 +111,7 @@ class [[nodiscard]] Result {
 
   SyntaxError& error() & {
     internal_assert(!ok(), "result holds a value, not an error");
-    return std::get<1>(v_);
+    return v_.error();
   }
   const SyntaxError& error() const& { return const_cast<Result*>(this)->error(); }
   SyntaxError&& error() && { return std::move(error()); }
@@ -73,9 +119,9 @@ class [[nodiscard]] Result {
  private:
   T& checked_value() {
     internal_assert(ok(), "result holds an error, not a value");
-    return std::get<0>(v_);
+    return v_.value();
   }
-  std::variant<T, SyntaxError> v_;
+  result_detail::Storage<T> v_;
 };
 
 // Success without a value.

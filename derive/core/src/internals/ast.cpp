@@ -79,17 +79,19 @@ namespace {
 
 // The container's `rename_all` renames the variants of an enum and the
 // fields of a struct; a variant's fields follow the variant's own rules, each
-// side falling back to the container's `rename_all_fields`.
-void apply_rename_rules(Data& data, const attr::Container& attrs) {
+// side falling back to the container's `rename_all_fields`. Only deserializing
+// reads the accepted names, so serializing leaves the deserialize names out.
+void apply_rename_rules(Data& data, const attr::Container& attrs, Derive derive) {
+  const bool accept = derive == Derive::Deserialize;
   if (Data::Enum* e = data.as_enum()) {
     for (Variant& variant : e->variants) {
-      variant.attrs.rename_by_rules(attrs.rename_all_rules());
+      variant.attrs.rename_by_rules(attrs.rename_all_rules(), accept);
       attr::RenameAllRules field_rules =
           variant.attrs.rename_all_rules().or_(attrs.rename_all_fields_rules());
-      for (Field& field : variant.fields) field.attrs.rename_by_rules(field_rules);
+      for (Field& field : variant.fields) field.attrs.rename_by_rules(field_rules, accept);
     }
   } else if (Data::Struct* s = data.as_struct()) {
-    for (Field& field : s->fields) field.attrs.rename_by_rules(attrs.rename_all_rules());
+    for (Field& field : s->fields) field.attrs.rename_by_rules(attrs.rename_all_rules(), accept);
   }
 }
 
@@ -137,7 +139,7 @@ std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platfor
       cont.reset();
       return cont;
   }
-  apply_rename_rules(data, attrs);
+  apply_rename_rules(data, attrs, derive);
   check::check(cx, *cont, derive);
   return cont;
 }

@@ -33,7 +33,7 @@ struct RenameAllRules {
 
 // Gives the sides of `name` that no rename attribute set their rename_all
 // form: the field conversion when `field`, else the variant one.
-void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field);
+void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field, bool accept);
 
 // The default of a container or a field.
 class Default {
@@ -169,8 +169,9 @@ class Variant {
  public:
   static Variant from_ast(const ctxt::Ctxt& cx, const platform::VariantSyntax& variant);
 
-  // Renames the names no attribute set, then accepts the final deserialize name.
-  void rename_by_rules(RenameAllRules rules);
+  // Renames the names no attribute set, then accepts the final deserialize name
+  // unless `accept` is false (serializing never asks for the accepted names).
+  void rename_by_rules(RenameAllRules rules, bool accept = true);
 
   const name::MultiName& name() const { return name_; }
   const std::set<name::Name>& aliases() const { return name_.deserialize_aliases(); }
@@ -216,7 +217,8 @@ class Field {
   static Field from_ast(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
                         const Variant* variant_attrs, const Default& container_default);
 
-  void rename_by_rules(RenameAllRules rules);
+  // As for a variant.
+  void rename_by_rules(RenameAllRules rules, bool accept = true);
   void mark_transparent() { transparent_ = true; }
 
   const name::MultiName& name() const { return name_; }

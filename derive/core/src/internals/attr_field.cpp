@@ -208,7 +208,7 @@ Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& fie
   return FieldReader(cx, index, field, variant_attrs, container_default).read();
 }
 
-void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field) {
+void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field, bool accept) {
   auto keeps = [field](const case_::RenameRule& rule) {
     return field ? rule.keeps_fields() : rule.keeps_variants();
   };
@@ -228,11 +228,11 @@ void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field)
     name.set_serialize_text(std::move(text));
   }
   if (de) name.set_deserialize_text(apply(rules.deserialize, name.deserialize_name().value));
-  name.accept_deserialize_name();
+  if (accept) name.accept_deserialize_name();
 }
 
-void Field::rename_by_rules(RenameAllRules rules) {
-  apply_rename_rules(name_, rules, true);
+void Field::rename_by_rules(RenameAllRules rules, bool accept) {
+  apply_rename_rules(name_, rules, true, accept);
 }
 
 }  // namespace korvo::internals::attr

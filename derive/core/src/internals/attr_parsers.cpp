@@ -48,6 +48,16 @@ Result<std::optional<T>> parse_lit_value(const ctxt::Ctxt& cx, symbol::Symbol at
 Result<std::optional<StringLitSyntax>> get_lit_str2(const ctxt::Ctxt& cx, symbol::Symbol attr_name,
                                                     symbol::Symbol meta_item_name,
                                                     MetaItemCursor& meta) {
+  // The usual `key = "text"` needs no expression parsed around the literal.
+  if (const platform::TokenNode* t = meta.peek_lone_literal()) {
+    if (auto s = platform::string_lit_from_token(*t)) {
+      meta.skip_lone_literal();
+      if (!s->suffix.empty()) {
+        cx.error_spanned_by(*s, "unexpected suffix `" + s->suffix + "` on string literal");
+      }
+      return std::optional<StringLitSyntax>(std::move(*s));
+    }
+  }
   auto value = meta.parse_value();
   if (!value.ok()) return std::move(value).error();
   const ExprSyntax& expr = strip_expr_groups(*value);

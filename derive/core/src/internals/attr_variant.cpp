@@ -123,8 +123,8 @@ Variant Variant::from_ast(const ctxt::Ctxt& cx, const VariantSyntax& variant) {
   return VariantReader(cx, variant).read();
 }
 
-void Variant::rename_by_rules(RenameAllRules rules) {
-  apply_rename_rules(name_, rules, false);
+void Variant::rename_by_rules(RenameAllRules rules, bool accept) {
+  apply_rename_rules(name_, rules, false, accept);
 }
 
 }  // namespace korvo::internals::attr

@@ -180,6 +180,8 @@ void check_internal_tag_field_name_conflict(const ctxt::Ctxt& cx, const Containe
         conflict = field.attrs.name().serialize_name().value == tag;
       }
       if (!conflict && !field.attrs.skip_deserializing() && !variant.attrs.skip_deserializing()) {
+        // The deserialize name is among the accepted ones only when deserializing.
+        conflict = field.attrs.name().deserialize_name().value == tag;
         for (const name::Name& accepted : field.attrs.aliases()) {
           if (accepted.value == tag) conflict = true;
         }

@@ -17,7 +17,28 @@ void Name::to_tokens(platform::TokenList& out) const {
 }
 
 platform::TokenNode Name::to_token() const {
-  return platform::make_string_literal(value, span);
+  // Names are nearly always short printable ASCII, which the literal keeps
+  // as is: written straight into the token's inline text, with no string
+  // built and escaped on the way. One node throughout, returned in place.
+  constexpr size_t k_room = platform::TokenText::k_inline_capacity;
+  platform::TokenNode node;
+  bool plain = value.size() + 2 <= k_room;
+  for (size_t i = 0; plain && i < value.size(); ++i) {
+    auto b = static_cast<unsigned char>(value[i]);
+    plain = b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
+  }
+  if (plain) {
+    char text[k_room];
+    text[0] = '"';
+    value.copy(text + 1, value.size());
+    text[value.size() + 1] = '"';
+    node.kind = platform::TokenKind::Literal;
+    node.text = std::string_view(text, value.size() + 2);
+    node.set_span(span);
+  } else {
+    node = platform::make_string_literal(value, span);
+  }
+  return node;
 }
 
 void print(platform::TokenList& out, const Name& name) {
