@@ -121,7 +121,7 @@ void TokenList::copy_from(const TokenList& other) {
   append(other.data_, other.data_ + other.size_);
 }
 
-TokenList& TokenList::operator=(const TokenList& other) {
+TokenList& TokenList::copy_assign(const TokenList& other) {
   if (this != &other) {
     TokenList copy(other);
     swap(copy);

@@ -63,7 +63,11 @@ class TokenList {
     other.capacity_ = 0;
     other.shared_ = 0;
   }
-  TokenList& operator=(const TokenList& other);
+  // Inline for two empty lists: assigning a leaf token to a leaf.
+  TokenList& operator=(const TokenList& other) {
+    if (data_ == nullptr && other.data_ == nullptr) return *this;
+    return copy_assign(other);
+  }
   TokenList& operator=(TokenList&& other) noexcept;
   ~TokenList() {
     if (data_ != nullptr) release();
@@ -125,6 +129,7 @@ class TokenList {
   void release();
   void destroy_nodes();
   void copy_from(const TokenList& other);
+  TokenList& copy_assign(const TokenList& other);
   // Room for at least `n` nodes, growing geometrically.
   void grow_to(size_t n);
   void reallocate(size_t capacity);
