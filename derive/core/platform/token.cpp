@@ -1,7 +1,9 @@
 // Token constructors, structural equality and the readable dump.
 #include "platform/token.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <ostream>
@@ -321,7 +323,7 @@ TokenNode make_ident(std::string_view text, SourceSpan span) {
   }
   TokenNode node;
   node.kind = TokenKind::Ident;
-  node.text = std::string(text);
+  node.text.assign(text);
   node.set_span(span);
   return node;
 }
@@ -333,7 +335,7 @@ TokenNode make_punct(char c, PunctSpacing spacing, SourceSpan span) {
   TokenNode node;
   node.kind = TokenKind::Punct;
   node.spacing = spacing;
-  node.text = std::string(1, c);
+  node.text.assign(std::string_view(&c, 1));
   node.set_span(span);
   return node;
 }
@@ -347,13 +349,21 @@ TokenNode make_group(GroupDelimiter delimiter, TokenList children, SourceSpan sp
   return node;
 }
 
-TokenNode make_literal_raw(std::string text, SourceSpan span) {
+namespace {
+
+TokenNode literal_node(std::string_view text, SourceSpan span) {
   internal_assert(!text.empty(), "empty literal text");
   TokenNode node;
   node.kind = TokenKind::Literal;
-  node.text = std::move(text);
+  node.text.assign(text);
   node.set_span(span);
   return node;
+}
+
+}  // namespace
+
+TokenNode make_literal_raw(std::string text, SourceSpan span) {
+  return literal_node(text, span);
 }
 
 TokenNode make_string_literal(std::string_view value, SourceSpan span) {
@@ -368,16 +378,19 @@ TokenNode make_int_literal(uint64_t value, std::string_view suffix, SourceSpan s
   if (!suffix.empty() && !is_int_suffix(suffix)) {
     throw InternalError("invalid integer suffix `" + std::string(suffix) + "`");
   }
-  std::string text = std::to_string(value);
-  text += suffix;
-  return make_literal_raw(std::move(text), span);
+  // Digits and suffix written in place: no string is built for an index. A
+  // uint64_t has at most 20 digits and every suffix at most 5 characters.
+  char text[20 + 8];
+  char* end = std::to_chars(text, text + 20, value).ptr;
+  end = std::copy(suffix.begin(), suffix.end(), end);
+  return literal_node(std::string_view(text, static_cast<size_t>(end - text)), span);
 }
 
 TokenNode make_literal(std::string_view source, SourceSpan span) {
   if (!is_template_literal(source)) {
     throw InternalError("invalid literal `" + std::string(source) + "`");
   }
-  return make_literal_raw(std::string(source), span);
+  return literal_node(source, span);
 }
 
 void append_punct(TokenList& out, std::string_view puncts, SourceSpan span) {
