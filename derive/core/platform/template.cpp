@@ -64,6 +64,17 @@ struct TokenTemplate::Program {
   // Per hole: it occurs once, outside any repetition or in a top-level one, so
   // each bound token list is copied into the output at most once.
   std::vector<bool> single_use;
+  // Per body (the whole template, a group's or a repetition's, keyed by its
+  // first instruction): the nodes its fixed tokens and groups always add, and
+  // the holes and repetitions whose share measure() must work out.
+  struct Body {
+    uint32_t fixed_nodes = 0;
+    uint32_t first_varying = 0;  // into `varying`
+    uint32_t varying_count = 0;
+  };
+  std::vector<uint32_t> body_at;  // instruction index -> into `bodies`
+  std::vector<Body> bodies;
+  std::vector<uint32_t> varying;
 
   explicit Program(std::string_view source);
   // Appends to `out`; `consume`: the bindings are temporaries, and single-use
@@ -79,6 +90,7 @@ struct TokenTemplate::Program {
   void compile_fixed(const TokenNode& node);
   size_t compile_repetition(const TokenList& list, size_t open, uint32_t parent);
   void find_single_use();
+  void index_bodies(size_t begin, size_t end);
   uint32_t hole_index(std::string_view name);
   size_t body_end_ = 0;  // compiling only: where the last closed body ends
 
@@ -91,7 +103,7 @@ struct TokenTemplate::Program {
     bool consume;
   };
   void run(size_t begin, size_t end, TokenList& out, const Frame& frame) const;
-  size_t measure(size_t begin, size_t end, const Frame& frame) const;
+  size_t measure(size_t begin, const Frame& frame) const;
   size_t repetition_count(const Instr& instr, const Frame& frame) const;
   void append_fixed(TokenList& out, uint32_t first, uint32_t count, const Frame& frame) const;
 };
@@ -108,6 +120,8 @@ TokenTemplate::Program::Program(std::string_view source) : text(source) {
   }
   compile(std::get<TokenList>(lexed), k_no_rep);
   find_single_use();
+  body_at.assign(code.size() + 1, 0);
+  index_bodies(0, code.size());
   // Every expansion copies the fixed groups; frozen, they are shared instead.
   fixed.freeze();
 }
@@ -123,6 +137,42 @@ void TokenTemplate::Program::find_single_use() {
   for (size_t hole = 0; hole < holes.size(); ++hole) {
     if (uses[hole] != 1) single_use[hole] = false;
   }
+}
+
+void TokenTemplate::Program::index_bodies(size_t begin, size_t end) {
+  size_t at = bodies.size();
+  bodies.emplace_back();
+  body_at[begin] = static_cast<uint32_t>(at);
+  std::vector<uint32_t> own;
+  uint32_t fixed_nodes = 0;
+  for (size_t pc = begin; pc < end;) {
+    const Instr& instr = code[pc];
+    switch (instr.op) {
+      case Op::Fixed:
+        fixed_nodes += instr.extent;
+        ++pc;
+        break;
+      case Op::Group:
+        ++fixed_nodes;
+        index_bodies(pc + 1, instr.extent);
+        pc = instr.extent;
+        break;
+      case Op::Hole:
+        own.push_back(static_cast<uint32_t>(pc));
+        ++pc;
+        break;
+      case Op::Repeat:
+        own.push_back(static_cast<uint32_t>(pc));
+        index_bodies(pc + 1, instr.extent);
+        pc = instr.extent;
+        break;
+    }
+  }
+  Body& body = bodies[at];
+  body.fixed_nodes = fixed_nodes;
+  body.first_varying = static_cast<uint32_t>(varying.size());
+  body.varying_count = static_cast<uint32_t>(own.size());
+  varying.insert(varying.end(), own.begin(), own.end());
 }
 
 void TokenTemplate::Program::compile(const TokenList& list, uint32_t rep) {
@@ -263,7 +313,7 @@ void TokenTemplate::Program::expand(TokenList& out, const TemplateBinding* args,
     }
   }
   const Frame frame{bound, iteration, span, consume};
-  size_t n = measure(0, code.size(), frame);
+  size_t n = measure(0, frame);
   // An empty list is sized exactly; a growing one geometrically, so that a
   // run of appends stays linear.
   if (out.empty()) {
@@ -274,46 +324,34 @@ void TokenTemplate::Program::expand(TokenList& out, const TemplateBinding* args,
   run(0, code.size(), out, frame);
 }
 
-// The number of nodes run(begin, end) appends at its own level (a group counts
-// once), so that every list is allocated once at its final size.
-size_t TokenTemplate::Program::measure(size_t begin, size_t end, const Frame& frame) const {
-  size_t n = 0;
-  for (size_t pc = begin; pc < end;) {
-    const Instr& instr = code[pc];
-    switch (instr.op) {
-      case Op::Fixed:
-        n += instr.extent;
-        ++pc;
-        break;
-      case Op::Group:
+// The number of nodes run() appends for the body that starts at `begin`, at its
+// own level (a group counts once), so that every list is allocated once at its
+// final size. Only holes and repetitions are looked at per expansion.
+size_t TokenTemplate::Program::measure(size_t begin, const Frame& frame) const {
+  const Body& body = bodies[body_at[begin]];
+  size_t n = body.fixed_nodes;
+  for (uint32_t k = 0; k < body.varying_count; ++k) {
+    const Instr& instr = code[varying[body.first_varying + k]];
+    if (instr.op == Op::Hole) {
+      const TemplateArg& value = *frame.bound[instr.arg];
+      if (value.kind_ == TemplateArg::Kind::Node) {
         ++n;
-        pc = instr.extent;
-        break;
-      case Op::Hole: {
-        const TemplateArg& value = *frame.bound[instr.arg];
-        if (value.kind_ == TemplateArg::Kind::Node) {
-          ++n;
-        } else if (!value.is_many()) {
-          n += value.one_.size();
-        } else if (instr.rep != k_no_rep) {
-          n += value.many_[frame.iteration[instr.rep]].size();
-        }
-        ++pc;
-        break;
+      } else if (!value.is_many()) {
+        n += value.one_.size();
+      } else if (instr.rep != k_no_rep) {
+        n += value.many_[frame.iteration[instr.rep]].size();
       }
-      case Op::Repeat: {
-        size_t count = repetition_count(instr, frame);
-        if (count > 1) n += (count - 1) * separators[instr.arg].size();
-        size_t saved = frame.iteration[instr.rep];
-        for (size_t i = 0; i < count; ++i) {
-          frame.iteration[instr.rep] = i;
-          n += measure(pc + 1, instr.extent, frame);
-        }
-        frame.iteration[instr.rep] = saved;
-        pc = instr.extent;
-        break;
-      }
+      continue;
     }
+    size_t count = repetition_count(instr, frame);
+    if (count > 1) n += (count - 1) * separators[instr.arg].size();
+    size_t pc = varying[body.first_varying + k];
+    size_t saved = frame.iteration[instr.rep];
+    for (size_t i = 0; i < count; ++i) {
+      frame.iteration[instr.rep] = i;
+      n += measure(pc + 1, frame);
+    }
+    frame.iteration[instr.rep] = saved;
   }
   return n;
 }
@@ -341,7 +379,7 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         group.kind = TokenKind::Group;
         group.delimiter = instr.delimiter;
         group.set_span(frame.span);
-        group.children.reserve(measure(pc + 1, instr.extent, frame));
+        group.children.reserve(measure(pc + 1, frame));
         run(pc + 1, instr.extent, group.children, frame);
         pc = instr.extent;
         break;
