@@ -20,6 +20,13 @@ TokenList Expr(Fragment fragment) {
   return std::move(fragment).take_tokens();
 }
 
+platform::TemplateArg ExprArg(Fragment fragment) {
+  if (fragment.is_block()) {
+    return platform::make_group(GroupDelimiter::Brace, std::move(fragment).take_tokens());
+  }
+  return std::move(fragment).take_tokens();
+}
+
 TokenList Stmts(Fragment fragment) {
   return std::move(fragment).take_tokens();
 }

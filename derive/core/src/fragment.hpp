@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/template.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::fragment {
@@ -28,6 +29,9 @@ class Fragment {
 
 // Expression position: an expression as is, a block in braces.
 platform::TokenList Expr(Fragment fragment);
+// The same as a template hole's value: a block is the one brace group, which a
+// hole takes without a list around it.
+platform::TemplateArg ExprArg(Fragment fragment);
 // Statement position: either one without braces.
 platform::TokenList Stmts(Fragment fragment);
 // Match-arm body: an expression followed by `,`, a block in braces.

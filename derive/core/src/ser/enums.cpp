@@ -29,18 +29,19 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
 
-TokenList string_at_call_site(std::string_view text) {
-  return platform::to_tokens(platform::make_string_literal(text));
+platform::TokenNode string_at_call_site(std::string_view text) {
+  return platform::make_string_literal(text);
 }
 
 // `__field0`, or the `serialize_with` wrapper around it.
-TokenList newtype_field_expr(const Parameters& params, const Variant& variant) {
+platform::TemplateArg newtype_field_expr(const Parameters& params, const Variant& variant) {
   const auto& field = variant.fields.front();
-  TokenList expr{platform::make_ident("__field0")};
+  platform::TokenNode binding = platform::make_ident("__field0");
   if (const auto* with = field.attrs.serialize_with()) {
-    return wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
+    return wrap_serialize_field_with(params, field.ty, *with,
+                                     platform::to_tokens(std::move(binding)));
   }
-  return expr;
+  return binding;
 }
 
 platform::SourceSpan newtype_field_span(const Variant& variant) {
@@ -49,6 +50,26 @@ platform::SourceSpan newtype_field_span(const Variant& variant) {
 
 TokenList variant_wrapper(const Parameters& params, const Variant& variant) {
   return wrap_serialize_variant_with(params, *variant.attrs.serialize_with(), variant);
+}
+
+TokenList this_value_of(const Parameters& params) {
+  if (params.this_value_tokens.empty()) return platform::to_tokens(params.this_value);
+  return params.this_value_tokens;
+}
+
+// `ref «binding», ref «binding»`, as a repetition `«( ref «binding» ),*»`
+// would write it, in one list rather than one per binding.
+TokenList ref_bindings(const Variant& variant) {
+  static const TokenList k_ref_comma = TokenTemplate("ref ,").expand({});
+  const size_t n = variant.fields.size();
+  TokenList out;
+  out.reserve(n == 0 ? 0 : 3 * n - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) out.push_back(k_ref_comma[1]);
+    out.push_back(k_ref_comma[0]);
+    out.push_back(variant_binding(variant, i));
+  }
+  return out;
 }
 
 // `«this_value»::«variant_ident»` and the pattern that binds every field by
@@ -62,28 +83,27 @@ TokenList variant_arm(const Parameters& params, const Variant& variant, Fragment
     return std::array<TokenTemplate, 2>{TokenTemplate(arm), TokenTemplate(arm + ",")};
   };
   static const std::array<TokenTemplate, 2> k_unit = arms("");
-  static const std::array<TokenTemplate, 2> k_tuple = arms("(«( ref «binding» ),*»)");
-  static const std::array<TokenTemplate, 2> k_struct = arms(" { «( ref «binding» ),*» }");
+  static const std::array<TokenTemplate, 2> k_tuple = arms("(«bindings»)");
+  static const std::array<TokenTemplate, 2> k_struct = arms(" { «bindings» }");
   const size_t form = body.is_block() ? 0 : 1;
-  TokenList this_value = platform::to_tokens(params.this_value);
   switch (variant.style) {
     case Style::Unit:
-      return k_unit[form].expand({{"this_value", std::move(this_value)},
+      return k_unit[form].expand({{"this_value", this_value_of(params)},
                                   {"variant_ident", variant.ident},
-                                  {"body", fragment::Expr(std::move(body))}});
+                                  {"body", fragment::ExprArg(std::move(body))}});
     case Style::Newtype:
     case Style::Tuple:
-      return k_tuple[form].expand({{"this_value", std::move(this_value)},
+      return k_tuple[form].expand({{"this_value", this_value_of(params)},
                                    {"variant_ident", variant.ident},
-                                   {"binding", variant_bindings(variant)},
-                                   {"body", fragment::Expr(std::move(body))}});
+                                   {"bindings", ref_bindings(variant)},
+                                   {"body", fragment::ExprArg(std::move(body))}});
     case Style::Struct:
       break;
   }
-  return k_struct[form].expand({{"this_value", std::move(this_value)},
+  return k_struct[form].expand({{"this_value", this_value_of(params)},
                                 {"variant_ident", variant.ident},
-                                {"binding", variant_bindings(variant)},
-                                {"body", fragment::Expr(std::move(body))}});
+                                {"bindings", ref_bindings(variant)},
+                                {"body", fragment::ExprArg(std::move(body))}});
 }
 
 TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
@@ -99,7 +119,7 @@ TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) 
   }
   std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.text +
                         " cannot be serialized";
-  return k_arm.expand({{"this_value", platform::to_tokens(params.this_value)},
+  return k_arm.expand({{"this_value", this_value_of(params)},
                        {"variant_ident", variant.ident},
                        {"pattern", std::move(pattern)},
                        {"message", string_at_call_site(message)}});
@@ -109,12 +129,12 @@ TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) 
 // then `extra`, then `end`: the unit and newtype forms of the tagged
 // representations.
 TokenList tagged_struct(const internals::attr::Container& attrs, const std::string& tag,
-                        TokenList tag_value, uint32_t len, TokenList extra) {
+                        platform::TemplateArg tag_value, uint32_t len, TokenList extra) {
   static const TokenTemplate k_body{
       "let mut __struct = _korvo::Serializer::serialize_struct(__serializer, «type_name», "
       "«len»)?; _korvo::ser::SerializeStruct::serialize_field(&mut __struct, «tag», "
       "«tag_value»)?; «extra» _korvo::ser::SerializeStruct::end(__struct)"};
-  return k_body.expand({{"type_name", platform::to_tokens(type_name_of(attrs))},
+  return k_body.expand({{"type_name", type_name_of(attrs).to_token()},
                         {"len", platform::make_int_literal(len)},
                         {"tag", string_at_call_site(tag)},
                         {"tag_value", std::move(tag_value)},
@@ -133,6 +153,7 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
   std::vector<TokenList> arms;
+  arms.reserve(variants.size() + 1);
   for (size_t i = 0; i < variants.size(); ++i) {
     arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
   }
@@ -175,20 +196,20 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_with.expand({{"type_name", platform::to_tokens(type_name)},
+    return Fragment::Expr(k_with.expand({{"type_name", type_name.to_token()},
                                          {"index", variant_index_literal(index)},
-                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"variant_name", variant_name.to_token()},
                                          {"variant_wrapper", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
+      return Fragment::Expr(k_unit.expand({{"type_name", type_name.to_token()},
                                            {"index", variant_index_literal(index)},
-                                           {"variant_name", platform::to_tokens(variant_name)}}));
+                                           {"variant_name", variant_name.to_token()}}));
     case Style::Newtype: {
-      TokenList call = k_newtype.expand({{"type_name", platform::to_tokens(type_name)},
+      TokenList call = k_newtype.expand({{"type_name", type_name.to_token()},
                                          {"index", variant_index_literal(index)},
-                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"variant_name", variant_name.to_token()},
                                          {"field_expr", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
@@ -212,24 +233,23 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
       "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
-  TokenList enum_ident = string_at_call_site(params.type_name());
-  TokenList variant_text = string_at_call_site(variant.ident.text);
+  platform::TokenNode enum_ident = string_at_call_site(params.type_name());
+  platform::TokenNode variant_text = string_at_call_site(variant.ident.text);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(
-        k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                 {"variant_text", std::move(variant_text)},
-                                 {"tag", string_at_call_site(tag)},
-                                 {"variant_name", platform::to_tokens(variant_name)},
-                                 {"value", variant_wrapper(params, variant)}}));
+    return Fragment::Expr(k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
+                                                   {"variant_text", std::move(variant_text)},
+                                                   {"tag", string_at_call_site(tag)},
+                                                   {"variant_name", variant_name.to_token()},
+                                                   {"value", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Block(tagged_struct(attrs, tag, platform::to_tokens(variant_name), 1, {}));
+      return Fragment::Block(tagged_struct(attrs, tag, variant_name.to_token(), 1, {}));
     case Style::Newtype: {
       TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
                                                 {"variant_text", std::move(variant_text)},
                                                 {"tag", string_at_call_site(tag)},
-                                                {"variant_name", platform::to_tokens(variant_name)},
+                                                {"variant_name", variant_name.to_token()},
                                                 {"value", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
@@ -262,9 +282,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   auto variant_value = [&] {
-    return k_variant_value.expand({{"type_name", platform::to_tokens(type_name)},
+    return k_variant_value.expand({{"type_name", type_name.to_token()},
                                    {"index", variant_index_literal(index)},
-                                   {"variant_name", platform::to_tokens(variant_name)}});
+                                   {"variant_name", variant_name.to_token()}});
   };
   const bool has_with = variant.attrs.serialize_with() != nullptr;
   if (!has_with) {

@@ -181,7 +181,7 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
         out.push_back(plain_element_stmt(
             kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
             {{"self", params.self_ident},
-             {"member", platform::to_tokens(position_member(position))}}));
+             {"member", platform::to_token(position_member(position))}}));
       }
       continue;
     }
@@ -214,24 +214,23 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
     // The common field, its binding or borrow written once, in one template.
+    platform::TokenNode key = field.attrs.name().serialize_name().to_token();
     if (!field.attrs.flatten() && is_plain(field, params, is_enum)) {
-      TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
       if (is_enum) {
         out.push_back(plain_field_stmt(
             kind, PlainValue::Binding, field_span,
-            {{"key", std::move(key)}, {"member", platform::to_tokens(field.member)}}));
+            {{"key", std::move(key)}, {"member", platform::to_token(field.member)}}));
       } else {
         out.push_back(plain_field_stmt(
             kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, field_span,
             {{"key", std::move(key)},
              {"self", params.self_ident},
-             {"member", platform::to_tokens(field.member)}}));
+             {"member", platform::to_token(field.member)}}));
       }
       continue;
     }
     TokenList expr =
         is_enum ? platform::to_tokens(field.member) : get_member(params, field, field.member);
-    TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
 
@@ -256,14 +255,13 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
   return out;
 }
 
-TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg) {
+TokenList serialize_len(const TokenList& init, const Fields& fields, const LenArg& arg) {
   // `«init» + «term» + …`, built by hand: most terms are the one token `1`,
   // which a repetition would take as a list each.
-  static const TokenTemplate k_plus_one{"+ 1"};
+  static const TokenList k_plus_one = TokenTemplate("+ 1").expand({});
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
-  const TokenList plus_one = k_plus_one.expand({});
-  const platform::TokenNode& plus = plus_one[0];
-  const platform::TokenNode& one = plus_one[1];
+  const platform::TokenNode& plus = k_plus_one[0];
+  const platform::TokenNode& one = k_plus_one[1];
   std::vector<TokenList> conditional;
   size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -280,7 +278,7 @@ TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg)
   }
   TokenList out;
   out.reserve(total);
-  for (platform::TokenNode& node : init) out.push_back(std::move(node));
+  out.append(init);
   size_t next = 0;
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
@@ -384,11 +382,14 @@ std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) 
   std::vector<TokenList> out;
   out.reserve(variant.fields.size());
   for (size_t i = 0; i < variant.fields.size(); ++i) {
-    const auto* name = variant.fields[i].member.named();
-    out.push_back(name != nullptr ? platform::to_tokens(*name)
-                                  : platform::to_tokens(platform::format_ident("__field{}", i)));
+    out.push_back(platform::to_tokens(variant_binding(variant, i)));
   }
   return out;
+}
+
+platform::TokenNode variant_binding(const internals::ast::Variant& variant, size_t i) {
+  const auto* name = variant.fields[i].member.named();
+  return name != nullptr ? *name : platform::format_ident("__field{}", i);
 }
 
 bool any_serialized(const Fields& fields) {

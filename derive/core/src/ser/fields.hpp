@@ -41,7 +41,7 @@ std::vector<platform::TokenList> serialize_struct_visitor(const Fields& fields,
 // `«init» + «term» ...` over the fields that are not `skip_serializing`;
 // `arg(field, position)` is what a conditional term passes to its predicate.
 using LenArg = platform::FunctionRef<platform::TokenList(const internals::ast::Field&, uint32_t)>;
-platform::TokenList serialize_len(platform::TokenList init, const Fields& fields,
+platform::TokenList serialize_len(const platform::TokenList& init, const Fields& fields,
                                   const LenArg& arg);
 
 // The wrapper template: a hidden struct holding references with lifetime
@@ -82,6 +82,8 @@ bool any_serialized(const Fields& fields);
 
 // The bindings a variant's match pattern makes: field names, or `__field«i»`.
 std::vector<platform::TokenList> variant_bindings(const internals::ast::Variant& variant);
+// The binding of field `i`, as above.
+platform::TokenNode variant_binding(const internals::ast::Variant& variant, size_t i);
 std::vector<const platform::TypeSyntax*> field_types(const Fields& fields);
 
 }  // namespace korvo::ser

@@ -15,12 +15,13 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList name_literal(const Name& name) {
-  return platform::to_tokens(name);
+platform::TokenNode name_literal(const Name& name) {
+  return name.to_token();
 }
 
-TokenList zero() {
-  return platform::to_tokens(platform::make_int_literal(0));
+const TokenList& zero() {
+  static const TokenList k_zero{platform::make_int_literal(0)};
+  return k_zero;
 }
 
 TokenList tuple_len(const Fields& fields) {
@@ -37,8 +38,8 @@ TokenList struct_len(const Fields& fields) {
 
 }  // namespace
 
-TokenList variant_index_literal(uint32_t index) {
-  return platform::to_tokens(platform::make_int_literal(index, "u32"));
+platform::TokenNode variant_index_literal(uint32_t index) {
+  return platform::make_int_literal(index, "u32");
 }
 
 Fragment serialize_tuple_variant(const TupleVariantKind& context, const Parameters& params,
@@ -51,7 +52,7 @@ Fragment serialize_tuple_variant(const TupleVariantKind& context, const Paramete
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple(__serializer, «len»)?; "
       "«( «stmts» )*» _korvo::ser::SerializeTuple::end(__korvo_state)"};
 
-  TokenList let_mut = mut_if(any_serialized(fields));
+  platform::TemplateArg let_mut = mut_if(any_serialized(fields));
   if (context.kind == TupleVariantKind::Kind::ExternallyTagged) {
     std::vector<TokenList> stmts =
         serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTupleVariant);
@@ -142,7 +143,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
 
   std::vector<TokenList> stmts =
       serialize_struct_visitor(fields, params, true, StructTrait::SerializeMap);
-  TokenList let_mut = mut_if(any_serialized(fields));
+  platform::TemplateArg let_mut = mut_if(any_serialized(fields));
   switch (context.kind) {
     case StructVariantKind::Kind::Untagged:
       return Fragment::Block(
