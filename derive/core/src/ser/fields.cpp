@@ -58,31 +58,143 @@ std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_vi
           TokenTemplate(text("&{«self».«member»}"))};
 }
 
-// The method path's tokens go to `span`, as serialize_field and
-// serialize_element give them.
-TokenList plain_stmt(const TokenTemplate& tmpl, SourceSpan span,
-                     std::initializer_list<platform::TemplateBinding> bindings) {
-  TokenList out = tmpl.expand(bindings);
-  internals::respan::respan_call_path(out, span);
-  return out;
+// A plain statement template expanded once with a marker at each hole, so
+// that each statement is copied from it straight into the body's list: the
+// template would build every statement in a list of its own first.
+class PlainShape {
+ public:
+  enum Slot : int8_t { Key, Self, Member };
+  using Values = std::array<platform::TokenNode*, 3>;  // by Slot; moved from
+
+  explicit PlainShape(const TokenTemplate& tmpl) {
+    std::vector<platform::TemplateBinding> markers;
+    for (const std::string& hole : tmpl.hole_names()) {
+      markers.push_back({hole, platform::make_ident(std::string(k_marker) + hole)});
+    }
+    proto_ = tmpl.expand(markers);
+    pieces_ = pieces_of(proto_);
+  }
+
+  // Top-level tokens of one statement.
+  size_t size() const { return proto_.size(); }
+
+  // The tokens before the argument group take `span`, as respan_call_path
+  // gives a call's method path.
+  void append_to(TokenList& out, SourceSpan span, const Values& values) const {
+    const size_t at = out.size();
+    append(out, proto_, pieces_, values);
+    if (span == SourceSpan::call_site()) return;
+    for (size_t i = at; i < out.size() && !out[i].is_group(); ++i) out[i].set_span(span);
+  }
+
+ private:
+  static constexpr std::string_view k_marker = "__korvo_marker_";
+
+  // A run of fixed nodes [first, last) of one list, a value, or a group
+  // with values inside.
+  struct Piece {
+    enum Kind : uint8_t { Fixed, Value, Group };
+    Kind kind = Fixed;
+    Slot slot = Key;  // Value
+    uint32_t first = 0;
+    uint32_t last = 0;  // Group: first is the group's index
+    size_t size = 0;    // Group: nodes its children come to
+    std::vector<Piece> inner;
+  };
+
+  static bool is_marker(const platform::TokenNode& node) {
+    return node.is_ident() && node.text.view().starts_with(k_marker);
+  }
+  static bool has_marker(const TokenList& list) {
+    for (const platform::TokenNode& node : list) {
+      if (is_marker(node) || (node.is_group() && has_marker(node.children))) return true;
+    }
+    return false;
+  }
+
+  static std::vector<Piece> pieces_of(const TokenList& list) {
+    std::vector<Piece> out;
+    for (uint32_t i = 0; i < list.size(); ++i) {
+      const platform::TokenNode& node = list[i];
+      if (is_marker(node)) {
+        std::string_view hole = node.text.view().substr(k_marker.size());
+        Piece value;
+        value.kind = Piece::Value;
+        value.slot = hole == "key" ? Key : hole == "self" ? Self : Member;
+        out.push_back(std::move(value));
+      } else if (node.is_group() && has_marker(node.children)) {
+        Piece group;
+        group.kind = Piece::Group;
+        group.first = i;
+        group.size = node.children.size();
+        group.inner = pieces_of(node.children);
+        out.push_back(std::move(group));
+      } else if (!out.empty() && out.back().kind == Piece::Fixed) {
+        out.back().last = i + 1;
+      } else {
+        Piece fixed;
+        fixed.kind = Piece::Fixed;
+        fixed.first = i;
+        fixed.last = i + 1;
+        out.push_back(std::move(fixed));
+      }
+    }
+    return out;
+  }
+
+  static void append(TokenList& out, const TokenList& src, const std::vector<Piece>& pieces,
+                     const Values& values) {
+    for (const Piece& piece : pieces) {
+      switch (piece.kind) {
+        case Piece::Fixed:
+          out.append(src.data() + piece.first, src.data() + piece.last);
+          break;
+        case Piece::Value:
+          out.push_back(std::move(*values[piece.slot]));
+          break;
+        case Piece::Group: {
+          const platform::TokenNode& node = src[piece.first];
+          // Built in place: nothing else is appended to `out` until it is done.
+          platform::TokenNode& group = out.emplace_back();
+          group.kind = platform::TokenKind::Group;
+          group.delimiter = node.delimiter;
+          group.span = node.span;
+          group.span_open = node.span_open;
+          group.span_close = node.span_close;
+          group.children.reserve(piece.size);
+          append(group.children, node.children, piece.inner, values);
+          break;
+        }
+      }
+    }
+  }
+
+  TokenList proto_;
+  std::vector<Piece> pieces_;
+};
+
+const PlainShape& plain_field_shape(StructTrait kind, PlainValue value) {
+  auto shapes = [](StructTrait kind) {
+    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_field_text(kind), "«key», ");
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0]), PlainShape(tmpls[1]),
+                                     PlainShape(tmpls[2])};
+  };
+  static const std::array<PlainShape, 3> k_rows[] = {shapes(StructTrait::SerializeMap),
+                                                     shapes(StructTrait::SerializeStruct),
+                                                     shapes(StructTrait::SerializeStructVariant)};
+  return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
-TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
-                           std::initializer_list<platform::TemplateBinding> bindings) {
-  static const std::array<TokenTemplate, 3> k_rows[] = {
-      plain_stmts(serialize_field_text(StructTrait::SerializeMap), "«key», "),
-      plain_stmts(serialize_field_text(StructTrait::SerializeStruct), "«key», "),
-      plain_stmts(serialize_field_text(StructTrait::SerializeStructVariant), "«key», ")};
-  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
-}
-
-TokenList plain_element_stmt(TupleTrait kind, PlainValue value, SourceSpan span,
-                             std::initializer_list<platform::TemplateBinding> bindings) {
-  static const std::array<TokenTemplate, 3> k_rows[] = {
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTuple), ""),
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleStruct), ""),
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleVariant), "")};
-  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
+const PlainShape& plain_element_shape(TupleTrait kind, PlainValue value) {
+  auto shapes = [](TupleTrait kind) {
+    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_element_text(kind), "");
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0]), PlainShape(tmpls[1]),
+                                     PlainShape(tmpls[2])};
+  };
+  static const std::array<PlainShape, 3> k_rows[] = {shapes(TupleTrait::SerializeTuple),
+                                                     shapes(TupleTrait::SerializeTupleStruct),
+                                                     shapes(TupleTrait::SerializeTupleVariant)};
+  return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
 }  // namespace
@@ -159,30 +271,26 @@ TokenList with_wrapped(const Parameters& params, const Field& field, TokenList e
 
 }  // namespace
 
-std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
-                                                      const Parameters& params, bool is_enum,
-                                                      TupleTrait kind) {
+TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
+                                         bool is_enum, TupleTrait kind) {
   static const TokenTemplate k_stmt{"«func»(&mut __korvo_state, «expr»)?;"};
   static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
 
-  std::vector<TokenList> out;
-  out.reserve(fields.size());
+  const PlainShape& shape = plain_element_shape(
+      kind, is_enum ? PlainValue::Binding
+                    : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
+  TokenList out;
+  out.reserve(fields.size() * shape.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
-    // The common element, its binding or borrow written once, in one template.
+    // The common element, its binding or borrow, copied from one shape.
     if (is_plain(field, params, is_enum)) {
-      const SourceSpan span = span_of(field.syntax);
-      if (is_enum) {
-        out.push_back(plain_element_stmt(kind, PlainValue::Binding, span,
-                                         {{"member", platform::format_ident("__field{}", i)}}));
-      } else {
-        out.push_back(plain_element_stmt(
-            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
-            {{"self", params.self_ident},
-             {"member", platform::to_token(position_member(position))}}));
-      }
+      platform::TokenNode self = params.self_ident;
+      platform::TokenNode member = is_enum ? platform::format_ident("__field{}", i)
+                                           : platform::to_token(position_member(position));
+      shape.append_to(out, span_of(field.syntax), {nullptr, &self, &member});
       continue;
     }
     TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
@@ -190,16 +298,16 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
     TokenList func = serialize_element(kind, span_of(field.syntax));
-    out.push_back(skip ? k_guarded.expand({{"skip", std::move(*skip)},
-                                           {"func", std::move(func)},
-                                           {"expr", std::move(expr)}})
-                       : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
+    out.append(skip ? k_guarded.expand({{"skip", std::move(*skip)},
+                                        {"func", std::move(func)},
+                                        {"expr", std::move(expr)}})
+                    : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
   }
   return out;
 }
 
-std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Parameters& params,
-                                                bool is_enum, StructTrait kind) {
+TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params, bool is_enum,
+                                   StructTrait kind) {
   static const TokenTemplate k_flatten{
       "«serialize»(&«expr», _korvo::__private::ser::FlatMapSerializer(&mut __korvo_state))?;"};
   static const TokenTemplate k_serialize{"_korvo::Serialize::serialize"};
@@ -208,25 +316,20 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
       "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
   static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
 
-  std::vector<TokenList> out;
-  out.reserve(fields.size());
+  const PlainShape& shape = plain_field_shape(
+      kind, is_enum ? PlainValue::Binding
+                    : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
+  TokenList out;
+  out.reserve(fields.size() * shape.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
-    // The common field, its binding or borrow written once, in one template.
     platform::TokenNode key = field.attrs.name().serialize_name().to_token();
+    // The common field, its binding or borrow, copied from one shape.
     if (!field.attrs.flatten() && is_plain(field, params, is_enum)) {
-      if (is_enum) {
-        out.push_back(plain_field_stmt(
-            kind, PlainValue::Binding, field_span,
-            {{"key", std::move(key)}, {"member", platform::to_token(field.member)}}));
-      } else {
-        out.push_back(plain_field_stmt(
-            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, field_span,
-            {{"key", std::move(key)},
-             {"self", params.self_ident},
-             {"member", platform::to_token(field.member)}}));
-      }
+      platform::TokenNode self = params.self_ident;
+      platform::TokenNode member = platform::to_token(field.member);
+      shape.append_to(out, field_span, {&key, &self, &member});
       continue;
     }
     TokenList expr =
@@ -242,14 +345,14 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
           {{"func", serialize_field(kind, field_span)}, {"key", key}, {"expr", std::move(expr)}});
     }
     if (!skip) {
-      out.push_back(std::move(ser));
+      out.append(std::move(ser));
     } else if (auto skip_func = skip_field(kind, field_span)) {
-      out.push_back(k_guarded.expand({{"skip", std::move(*skip)},
-                                      {"ser", std::move(ser)},
-                                      {"skip_func", std::move(*skip_func)},
-                                      {"key", std::move(key)}}));
+      out.append(k_guarded.expand({{"skip", std::move(*skip)},
+                                   {"ser", std::move(ser)},
+                                   {"skip_func", std::move(*skip_func)},
+                                   {"key", std::move(key)}}));
     } else {
-      out.push_back(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
+      out.append(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
     }
   }
   return out;

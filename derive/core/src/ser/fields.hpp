@@ -30,13 +30,12 @@ platform::TokenList serialize_element(TupleTrait kind, platform::SourceSpan span
 using Fields = std::vector<internals::ast::Field>;
 
 // One statement per field that is not `skip_serializing`, in declaration
-// order. With `is_enum` the values are the variant pattern's bindings.
-std::vector<platform::TokenList> serialize_tuple_struct_visitor(const Fields& fields,
-                                                                const Parameters& params,
-                                                                bool is_enum, TupleTrait kind);
-std::vector<platform::TokenList> serialize_struct_visitor(const Fields& fields,
-                                                          const Parameters& params, bool is_enum,
-                                                          StructTrait kind);
+// order, in one list. With `is_enum` the values are the variant pattern's
+// bindings.
+platform::TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
+                                                   bool is_enum, TupleTrait kind);
+platform::TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params,
+                                             bool is_enum, StructTrait kind);
 
 // `«init» + «term» ...` over the fields that are not `skip_serializing`;
 // `arg(field, position)` is what a conditional term passes to its predicate.

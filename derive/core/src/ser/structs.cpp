@@ -94,13 +94,13 @@ Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
                                 const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct(__serializer, "
-      "«type_name», «len»)?; «( «stmts» )*» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
+      "«type_name», «len»)?; «stmts» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
   static const TokenList k_zero{platform::make_int_literal(0)};
 
   TokenList len = serialize_len(k_zero, fields, [&](const Field& field, uint32_t i) {
     return get_member(params, field, platform::MemberSyntax{i, {}});
   });
-  std::vector<TokenList> stmts =
+  TokenList stmts =
       serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
                                         {"type_name", type_name_tokens(attrs)},
@@ -136,7 +136,7 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
                                     const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, "
-      "«type_name», «len»)?; «tag_stmt» «( «stmts» )*» "
+      "«type_name», «len»)?; «tag_stmt» «stmts» "
       "_korvo::ser::SerializeStruct::end(__korvo_state)"};
   static const TokenTemplate k_init{"«tag_exists» as usize"};
   static const TokenList k_init_true =
@@ -149,8 +149,7 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
   TokenList len = serialize_len(
       has_tag ? k_init_true : k_init_false, fields,
       [&](const Field& field, uint32_t) { return get_member(params, field, field.member); });
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
+  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
                                         {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
@@ -162,13 +161,12 @@ Fragment serialize_struct_as_map(const Parameters& params, const Fields& fields,
                                  const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
-      "_korvo::__private::None)?; «tag_stmt» «( «stmts» )*» "
+      "_korvo::__private::None)?; «tag_stmt» «stmts» "
       "_korvo::ser::SerializeMap::end(__korvo_state)"};
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeMap);
   const bool is_mut = any_serialized(fields) || !tag_stmt.empty();
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
+  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(is_mut)},
                                         {"tag_stmt", std::move(tag_stmt)},
                                         {"stmts", std::move(stmts)}}));
