@@ -55,7 +55,7 @@ TokenList missing_content(const Parameters& params, Variants variants,
       arms.push_back(k_skipped_arm.expand(
           {{"field", std::move(field)},
            {"path", std::move(path)},
-           {"missing", fragment::Expr(expr_is_missing(variant.fields.front(), attrs))}}));
+           {"missing", fragment::ExprArg(expr_is_missing(variant.fields.front(), attrs))}}));
     } else if (newtype && variant.fields.front().attrs.deserialize_with() == nullptr) {
       arms.push_back(
           k_newtype_arm.expand({{"field", std::move(field)},

@@ -36,7 +36,7 @@ TokenList variant_arm(uint64_t index, Fragment body) {
   static const TokenTemplate k_arm_expr{"__Field::«field» => «body»,"};
   static const TokenTemplate k_arm_block{"__Field::«field» => «body»"};
   const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
-  return arm.expand({{"field", field_i(index)}, {"body", fragment::Expr(std::move(body))}});
+  return arm.expand({{"field", field_i(index)}, {"body", fragment::ExprArg(std::move(body))}});
 }
 
 }  // namespace enum_support

@@ -44,7 +44,8 @@ TokenList visit_enum(const Parameters& params, Variants variants,
     if (variants[i].attrs.skip_deserializing()) continue;
     Fragment body = deserialize_externally_tagged_variant(params, variants[i], attrs);
     const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
-    arms.push_back(arm.expand({{"field", field_i(i)}, {"body", fragment::Expr(std::move(body))}}));
+    arms.push_back(
+        arm.expand({{"field", field_i(i)}, {"body", fragment::ExprArg(std::move(body))}}));
   }
   TokenList match_variant =
       arms.empty() ? k_impossible.expand({}) : k_match.expand({{"arms", std::move(arms)}});
@@ -124,7 +125,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
     return Fragment::Block(
         k_skipped.expand({{"this_value", std::move(this_value)},
                           {"variant", variant_ident},
-                          {"default", fragment::Expr(expr_is_missing(field, attrs))}}));
+                          {"default", fragment::ExprArg(expr_is_missing(field, attrs))}}));
   }
   if (const auto* with = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *with);

@@ -29,7 +29,7 @@ bool is_flattened(const Field& field) {
 
 // The arm of the field's key: its value read, unless it was read before.
 // `ty` is the field's type, printed.
-TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name,
+TokenList key_arm(const Parameters& params, const Field& field, const platform::TokenNode& name,
                   TokenList ty) {
   static const TokenTemplate k_with{
       "{ «wrapper» match _korvo::de::MapAccess::next_value::<«wrapper_ty»>(&mut __map) { "
@@ -44,7 +44,7 @@ TokenList key_arm(const Parameters& params, const Field& field, const TokenList&
   // The call spelled out, so that the head spanned at the field is moved once.
   static const TokenTemplate k_arm_call{std::string(k_arm_text) + "«head»(&mut __map)?); }"};
 
-  TokenList key_name = platform::to_tokens(field.attrs.name().deserialize_name());
+  platform::TokenNode key_name = field.attrs.name().deserialize_name().to_token();
   if (const auto* path = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
     TokenList read = k_with.expand(
@@ -86,7 +86,7 @@ TokenList key_loop(std::span<const Field> fields, const internals::attr::Contain
   return k_while.expand({{"arms", std::move(arms)}});
 }
 
-TokenList flattened_read(const Field& field, const TokenList& name) {
+TokenList flattened_read(const Field& field, const platform::TokenNode& name) {
   static const TokenTemplate k_read{
       "let «name»: «ty» = «func»(_korvo::__private::de::FlatMapDeserializer(&mut __collect, "
       "_korvo::__private::PhantomData))?;"};
@@ -143,20 +143,20 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList name = platform::to_tokens(field_i(i));
+    platform::TokenNode ident = field_i(i);
     if (is_identified(field)) {
       TokenList ty = platform::to_tokens(field.ty);
       types.push_back(ty);
-      arms.push_back(key_arm(params, field, name, std::move(ty)));
+      arms.push_back(key_arm(params, field, ident, std::move(ty)));
       fragment::Fragment value = expr_is_missing(field, attrs);
       commas.push_back(value.is_block() ? TokenList{}
                                         : platform::to_tokens(platform::make_punct(',')));
       missing.push_back(fragment::Expr(std::move(value)));
-      names.push_back(name);
-      inits.push_back(std::move(name));
+      names.push_back(platform::to_tokens(platform::TokenNode(ident)));
+      inits.push_back(platform::to_tokens(std::move(ident)));
     } else if (is_flattened(field)) {
-      flattened.push_back(flattened_read(field, name));
-      inits.push_back(std::move(name));
+      flattened.push_back(flattened_read(field, ident));
+      inits.push_back(platform::to_tokens(std::move(ident)));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }

@@ -116,7 +116,7 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
       ++index;
     } else if (field.attrs.skip_deserializing()) {
       stmts.push_back(k_skipped.expand(
-          {{"var", var}, {"missing", fragment::Expr(expr_is_missing(field, attrs))}}));
+          {{"var", var}, {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}}));
     } else {
       stmts.push_back(
           read_stmt(params, field, var, expr_is_missing_seq(index, field, attrs, text)));
