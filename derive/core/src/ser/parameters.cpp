@@ -42,9 +42,13 @@ platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {
   if (const auto* predicates = cont.attrs.ser_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  platform::PathSyntax serialize = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
-  serialize.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
-  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize);
+  // At the call site and only read: built once.
+  static const platform::PathSyntax k_serialize = [] {
+    platform::PathSyntax path = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
+    path.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
+    return path;
+  }();
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, k_serialize);
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
