@@ -73,37 +73,50 @@ TokenList ref_bindings(const Variant& variant) {
 }
 
 // `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference, then `=> «body»` and, after an expression, the arm's comma: one
-// template per arm, so that neither the pattern nor the body is moved again.
-TokenList variant_arm(const Parameters& params, const Variant& variant, Fragment body) {
-  auto arms = [](std::string_view pattern) {
+// reference, then `=> «body»` and, after an expression, the arm's comma:
+// appended to the match's arms from one shape per arm form.
+void variant_arm(TokenList& arms, const Parameters& params, const Variant& variant, Fragment body) {
+  using Shapes = std::array<fragment::Shape, 2>;
+  auto shapes = [](std::string_view pattern) {
     std::string arm = "«this_value»::«variant_ident»";
     arm += pattern;
     arm += " => «body»";
-    return std::array<TokenTemplate, 2>{TokenTemplate(arm), TokenTemplate(arm + ",")};
+    if (pattern.empty()) {
+      return Shapes{
+          fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "body"}),
+          fragment::Shape(TokenTemplate(arm + ","), {"this_value", "variant_ident", "body"})};
+    }
+    return Shapes{
+        fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "bindings", "body"}),
+        fragment::Shape(TokenTemplate(arm + ","),
+                        {"this_value", "variant_ident", "bindings", "body"})};
   };
-  static const std::array<TokenTemplate, 2> k_unit = arms("");
-  static const std::array<TokenTemplate, 2> k_tuple = arms("(«bindings»)");
-  static const std::array<TokenTemplate, 2> k_struct = arms(" { «bindings» }");
-  const size_t form = body.is_block() ? 0 : 1;
-  switch (variant.style) {
-    case Style::Unit:
-      return k_unit[form].expand({{"this_value", this_value_of(params)},
-                                  {"variant_ident", variant.ident},
-                                  {"body", fragment::ExprArg(std::move(body))}});
-    case Style::Newtype:
-    case Style::Tuple:
-      return k_tuple[form].expand({{"this_value", this_value_of(params)},
-                                   {"variant_ident", variant.ident},
-                                   {"bindings", ref_bindings(variant)},
-                                   {"body", fragment::ExprArg(std::move(body))}});
-    case Style::Struct:
-      break;
+  static const Shapes k_unit = shapes("");
+  static const Shapes k_tuple = shapes("(«bindings»)");
+  static const Shapes k_struct = shapes(" { «bindings» }");
+
+  const bool is_block = body.is_block();
+  TokenList this_value = this_value_of(params);
+  platform::TokenNode ident = variant.ident;
+  // A block is the one brace group.
+  TokenList body_tokens = std::move(body).take_tokens();
+  platform::TokenNode block;
+  fragment::Shape::Value body_value{nullptr, &body_tokens};
+  if (is_block) {
+    block = platform::make_group(platform::GroupDelimiter::Brace, std::move(body_tokens));
+    body_value = {&block, nullptr};
   }
-  return k_struct[form].expand({{"this_value", this_value_of(params)},
-                                {"variant_ident", variant.ident},
-                                {"bindings", ref_bindings(variant)},
-                                {"body", fragment::ExprArg(std::move(body))}});
+  const size_t form = is_block ? 0 : 1;
+  if (variant.style == Style::Unit) {
+    const std::array<fragment::Shape::Value, 3> values{
+        {{nullptr, &this_value}, {&ident, nullptr}, body_value}};
+    k_unit[form].append_to(arms, values);
+    return;
+  }
+  TokenList bindings = ref_bindings(variant);
+  const std::array<fragment::Shape::Value, 4> values{
+      {{nullptr, &this_value}, {&ident, nullptr}, {nullptr, &bindings}, body_value}};
+  (variant.style == Style::Struct ? k_struct : k_tuple)[form].append_to(arms, values);
 }
 
 TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
@@ -145,25 +158,29 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «( «arms» )*» }"};
+  static const TokenTemplate k_body{"match *«self» { «arms» }"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
   if (variants.size() > UINT32_MAX) {
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
-  std::vector<TokenList> arms;
-  arms.reserve(variants.size() + 1);
+  TokenList arms;
+  // An arm is about 8 tokens at its top level.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
-    arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
+    serialize_variant(arms, params, variants[i], static_cast<uint32_t>(i), attrs);
   }
-  if (params.is_remote && attrs.non_exhaustive()) arms.push_back(k_unrecognized.expand({}));
+  if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
   return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
 }
 
-TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
-                            const internals::attr::Container& attrs) {
-  if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
+void serialize_variant(TokenList& arms, const Parameters& params, const Variant& variant,
+                       uint32_t index, const internals::attr::Container& attrs) {
+  if (variant.attrs.skip_serializing()) {
+    arms.append(skipped_variant_arm(params, variant));
+    return;
+  }
 
   const auto& tag = attrs.tag();
   Fragment body = Fragment::Expr({});
@@ -177,7 +194,7 @@ TokenList serialize_variant(const Parameters& params, const Variant& variant, ui
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  return variant_arm(params, variant, std::move(body));
+  variant_arm(arms, params, variant, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,

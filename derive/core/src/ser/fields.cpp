@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/bound.hpp"
+#include "src/fragment.hpp"
 #include "src/internals/respan.hpp"
 
 namespace korvo::ser {
@@ -58,126 +60,46 @@ std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_vi
           TokenTemplate(text("&{«self».«member»}"))};
 }
 
-// A plain statement template expanded once with a marker at each hole, so
-// that each statement is copied from it straight into the body's list: the
-// template would build every statement in a list of its own first.
+// A plain statement's shape: the statements go straight into the body's list.
 class PlainShape {
  public:
-  enum Slot : int8_t { Key, Self, Member };
-  using Values = std::array<platform::TokenNode*, 3>;  // by Slot; moved from
+  PlainShape(const TokenTemplate& tmpl, bool has_key, PlainValue value)
+      : has_key_(has_key), has_self_(value != PlainValue::Binding), shape_(make(tmpl)) {}
 
-  explicit PlainShape(const TokenTemplate& tmpl) {
-    std::vector<platform::TemplateBinding> markers;
-    for (const std::string& hole : tmpl.hole_names()) {
-      markers.push_back({hole, platform::make_ident(std::string(k_marker) + hole)});
-    }
-    proto_ = tmpl.expand(markers);
-    pieces_ = pieces_of(proto_);
-  }
+  size_t size() const { return shape_.size(); }
 
-  // Top-level tokens of one statement.
-  size_t size() const { return proto_.size(); }
-
-  // The tokens before the argument group take `span`, as respan_call_path
-  // gives a call's method path.
-  void append_to(TokenList& out, SourceSpan span, const Values& values) const {
-    const size_t at = out.size();
-    append(out, proto_, pieces_, values);
-    if (span == SourceSpan::call_site()) return;
-    for (size_t i = at; i < out.size() && !out[i].is_group(); ++i) out[i].set_span(span);
+  // `key` and `self` are read only where the statement has them.
+  void append_to(TokenList& out, SourceSpan span, platform::TokenNode& key,
+                 platform::TokenNode& self, platform::TokenNode& member) const {
+    std::array<fragment::Shape::Value, 3> values;
+    size_t n = 0;
+    if (has_key_) values[n++].node = &key;
+    if (has_self_) values[n++].node = &self;
+    values[n++].node = &member;
+    shape_.append_to(out, std::span(values.data(), n), span);
   }
 
  private:
-  static constexpr std::string_view k_marker = "__korvo_marker_";
-
-  // A run of fixed nodes [first, last) of one list, a value, or a group
-  // with values inside.
-  struct Piece {
-    enum Kind : uint8_t { Fixed, Value, Group };
-    Kind kind = Fixed;
-    Slot slot = Key;  // Value
-    uint32_t first = 0;
-    uint32_t last = 0;  // Group: first is the group's index
-    size_t size = 0;    // Group: nodes its children come to
-    std::vector<Piece> inner;
-  };
-
-  static bool is_marker(const platform::TokenNode& node) {
-    return node.is_ident() && node.text.view().starts_with(k_marker);
-  }
-  static bool has_marker(const TokenList& list) {
-    for (const platform::TokenNode& node : list) {
-      if (is_marker(node) || (node.is_group() && has_marker(node.children))) return true;
+  fragment::Shape make(const TokenTemplate& tmpl) const {
+    if (has_key_) {
+      return has_self_ ? fragment::Shape(tmpl, {"key", "self", "member"})
+                       : fragment::Shape(tmpl, {"key", "member"});
     }
-    return false;
+    return has_self_ ? fragment::Shape(tmpl, {"self", "member"})
+                     : fragment::Shape(tmpl, {"member"});
   }
 
-  static std::vector<Piece> pieces_of(const TokenList& list) {
-    std::vector<Piece> out;
-    for (uint32_t i = 0; i < list.size(); ++i) {
-      const platform::TokenNode& node = list[i];
-      if (is_marker(node)) {
-        std::string_view hole = node.text.view().substr(k_marker.size());
-        Piece value;
-        value.kind = Piece::Value;
-        value.slot = hole == "key" ? Key : hole == "self" ? Self : Member;
-        out.push_back(std::move(value));
-      } else if (node.is_group() && has_marker(node.children)) {
-        Piece group;
-        group.kind = Piece::Group;
-        group.first = i;
-        group.size = node.children.size();
-        group.inner = pieces_of(node.children);
-        out.push_back(std::move(group));
-      } else if (!out.empty() && out.back().kind == Piece::Fixed) {
-        out.back().last = i + 1;
-      } else {
-        Piece fixed;
-        fixed.kind = Piece::Fixed;
-        fixed.first = i;
-        fixed.last = i + 1;
-        out.push_back(std::move(fixed));
-      }
-    }
-    return out;
-  }
-
-  static void append(TokenList& out, const TokenList& src, const std::vector<Piece>& pieces,
-                     const Values& values) {
-    for (const Piece& piece : pieces) {
-      switch (piece.kind) {
-        case Piece::Fixed:
-          out.append(src.data() + piece.first, src.data() + piece.last);
-          break;
-        case Piece::Value:
-          out.push_back(std::move(*values[piece.slot]));
-          break;
-        case Piece::Group: {
-          const platform::TokenNode& node = src[piece.first];
-          // Built in place: nothing else is appended to `out` until it is done.
-          platform::TokenNode& group = out.emplace_back();
-          group.kind = platform::TokenKind::Group;
-          group.delimiter = node.delimiter;
-          group.span = node.span;
-          group.span_open = node.span_open;
-          group.span_close = node.span_close;
-          group.children.reserve(piece.size);
-          append(group.children, node.children, piece.inner, values);
-          break;
-        }
-      }
-    }
-  }
-
-  TokenList proto_;
-  std::vector<Piece> pieces_;
+  bool has_key_;
+  bool has_self_;
+  fragment::Shape shape_;
 };
 
 const PlainShape& plain_field_shape(StructTrait kind, PlainValue value) {
   auto shapes = [](StructTrait kind) {
     const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_field_text(kind), "«key», ");
-    return std::array<PlainShape, 3>{PlainShape(tmpls[0]), PlainShape(tmpls[1]),
-                                     PlainShape(tmpls[2])};
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0], true, PlainValue::Binding),
+                                     PlainShape(tmpls[1], true, PlainValue::Borrow),
+                                     PlainShape(tmpls[2], true, PlainValue::BorrowPacked)};
   };
   static const std::array<PlainShape, 3> k_rows[] = {shapes(StructTrait::SerializeMap),
                                                      shapes(StructTrait::SerializeStruct),
@@ -188,8 +110,9 @@ const PlainShape& plain_field_shape(StructTrait kind, PlainValue value) {
 const PlainShape& plain_element_shape(TupleTrait kind, PlainValue value) {
   auto shapes = [](TupleTrait kind) {
     const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_element_text(kind), "");
-    return std::array<PlainShape, 3>{PlainShape(tmpls[0]), PlainShape(tmpls[1]),
-                                     PlainShape(tmpls[2])};
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0], false, PlainValue::Binding),
+                                     PlainShape(tmpls[1], false, PlainValue::Borrow),
+                                     PlainShape(tmpls[2], false, PlainValue::BorrowPacked)};
   };
   static const std::array<PlainShape, 3> k_rows[] = {shapes(TupleTrait::SerializeTuple),
                                                      shapes(TupleTrait::SerializeTupleStruct),
@@ -290,7 +213,8 @@ TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters&
       platform::TokenNode self = params.self_ident;
       platform::TokenNode member = is_enum ? platform::format_ident("__field{}", i)
                                            : platform::to_token(position_member(position));
-      shape.append_to(out, span_of(field.syntax), {nullptr, &self, &member});
+      platform::TokenNode no_key;
+      shape.append_to(out, span_of(field.syntax), no_key, self, member);
       continue;
     }
     TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
@@ -329,7 +253,7 @@ TokenList serialize_struct_visitor(const Fields& fields, const Parameters& param
     if (!field.attrs.flatten() && is_plain(field, params, is_enum)) {
       platform::TokenNode self = params.self_ident;
       platform::TokenNode member = platform::to_token(field.member);
-      shape.append_to(out, field_span, {&key, &self, &member});
+      shape.append_to(out, field_span, key, self, member);
       continue;
     }
     TokenList expr =
