@@ -49,17 +49,22 @@ TEST(FragmentTest, AddedTokensTakeTheCallSiteAndOwnTokensKeepTheirs) {
 }
 
 // A shape appends what the template expands to, values and spans alike, after
-// what the list already holds; a value used twice is copied, not moved away.
+// what the list already holds; a value used twice, or kept, is copied, not
+// moved away.
 TEST(FragmentTest, ShapeAppendsWhatTheTemplateExpandsTo) {
   struct Case {
     const char* text;
     bool a_is_list;
+    bool b_kept;
     platform::SourceSpan path_span;
   };
   const Case cases[] = {
-      {"f(«a», «b»)", true, {}},         {"f(«a», «b»)", false, {}},
-      {"«a» + «a» * «b»", true, {}},     {"«a» + «a» * «b»", false, {}},
-      {"x { y: [«a»] } «b»;", true, {}}, {"_k::ser::f(&mut s, «a», «b»)?;", false, {7}},
+      {"f(«a», «b»)", true, false, {}},
+      {"f(«a», «b»)", false, true, {}},
+      {"«a» + «a» * «b»", true, false, {}},
+      {"«a» + «a» * «b»", false, false, {}},
+      {"x { y: [«a»] } «b»;", true, true, {}},
+      {"_k::ser::f(&mut s, «a», «b»)?;", false, false, {7}},
   };
   const platform::TokenList tokens = korvo::testing::spanned("first second third").tokens;
   for (const Case& c : cases) {
@@ -79,10 +84,13 @@ TEST(FragmentTest, ShapeAppendsWhatTheTemplateExpandsTo) {
     platform::TokenList out = rust("prefix");
     const std::array<Shape::Value, 2> values{
         {c.a_is_list ? Shape::Value{nullptr, &a_list} : Shape::Value{&a_node, nullptr},
-         {nullptr, &b_list}}};
+         c.b_kept ? Shape::Value{nullptr, nullptr, &b_list} : Shape::Value{nullptr, &b_list}}};
     shape.append_to(out, values, c.path_span);
     EXPECT_EQ(out, expected) << platform::to_string(out);
     EXPECT_TRUE(platform::same_spans(out, expected));
+    if (c.b_kept) {
+      EXPECT_EQ(b_list.size(), 1u);
+    }
   }
 }
 

@@ -143,6 +143,8 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
           } else {
             out.append(*value.list);
           }
+        } else if (value.kept != nullptr) {
+          out.append(*value.kept);
         }
         break;
       }
@@ -156,6 +158,8 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
             ++size;
           } else if (values[inner.first].list != nullptr) {
             size += values[inner.first].list->size();
+          } else if (values[inner.first].kept != nullptr) {
+            size += values[inner.first].kept->size();
           }
         }
         // Built in place: nothing else is appended to `out` until it is done.

@@ -49,10 +49,12 @@ platform::TokenList Match(Fragment fragment);
 class Shape {
  public:
   // A hole's value: one token or a list of them. Moved from where the hole
-  // occurs once, copied otherwise.
+  // occurs once, copied otherwise; `kept` is always copied, for a value that
+  // many fillings share.
   struct Value {
     platform::TokenNode* node = nullptr;
     platform::TokenList* list = nullptr;
+    const platform::TokenList* kept = nullptr;
   };
 
   // `holes` names every hole of `tmpl`, which has no repetition; values are
