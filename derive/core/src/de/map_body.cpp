@@ -120,31 +120,33 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       "&__key))); } else { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
-  // Per-field statements are repetitions of the method's template, built in
-  // place: a slot and a take per field read by key.
   static const TokenTemplate k_method{
       "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
       "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::MapAccess<«delife»>, { "
-      "«( let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None; )*» "
-      "«collect» «key_loop» «default» "
-      "«( let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
-      "_korvo::__private::None => «missing» «comma» }; )*» "
-      "«( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
+      "_korvo::de::MapAccess<«delife»>, { «slots» «collect» «key_loop» «default» «takes» "
+      "«flattened» «unknown_check» _korvo::__private::Ok(«value») }"};
+  // Per field read by key, a slot and a take, each appended to its list.
+  static const fragment::Shape k_slot(
+      TokenTemplate("let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"),
+      {"name", "ty"});
+  // A missing expression is followed by the arm's comma, a block is not.
+  auto take = [](std::string_view comma) {
+    return fragment::Shape(
+        TokenTemplate("let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
+                      "_korvo::__private::None => «missing»" +
+                      std::string(comma) + " };"),
+        {"name", "missing"});
+  };
+  static const fragment::Shape k_take_expr = take(",");
+  static const fragment::Shape k_take_block = take("");
 
-  std::vector<TokenList> names;
-  std::vector<TokenList> types;
-  std::vector<TokenList> missing;
-  // A match arm's comma after an expression, separate so that the expression
-  // is not regrown to take it.
-  std::vector<TokenList> commas;
+  TokenList slots;
+  TokenList takes;
   TokenList arms;
-  std::vector<TokenList> flattened;
+  TokenList flattened;
   std::vector<TokenList> inits;
-  names.reserve(fields.size());
-  types.reserve(fields.size());
-  missing.reserve(fields.size());
-  commas.reserve(fields.size());
+  slots.reserve(k_slot.size() * fields.size());
+  takes.reserve(k_take_expr.size() * fields.size());
   // A key arm is 4 tokens at its top level.
   arms.reserve(4 * fields.size() + 4);
   inits.reserve(fields.size());
@@ -153,16 +155,21 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
     platform::TokenNode ident = field_i(i);
     if (is_identified(field)) {
       TokenList ty = platform::to_tokens(field.ty);
-      types.push_back(ty);
+      {
+        platform::TokenNode name = ident;
+        const std::array<fragment::Shape::Value, 2> values{{{&name}, {nullptr, nullptr, &ty}}};
+        k_slot.append_to(slots, values);
+      }
       key_arm(arms, params, field, ident, std::move(ty));
       fragment::Fragment value = expr_is_missing(field, attrs);
-      commas.push_back(value.is_block() ? TokenList{}
-                                        : platform::to_tokens(platform::make_punct(',')));
-      missing.push_back(fragment::Expr(std::move(value)));
-      names.push_back(platform::to_tokens(platform::TokenNode(ident)));
+      const bool is_block = value.is_block();
+      TokenList missing = fragment::Expr(std::move(value));
+      platform::TokenNode name = ident;
+      const std::array<fragment::Shape::Value, 2> values{{{&name}, {nullptr, &missing}}};
+      (is_block ? k_take_block : k_take_expr).append_to(takes, values);
       inits.push_back(platform::to_tokens(std::move(ident)));
     } else if (is_flattened(field)) {
-      flattened.push_back(flattened_read(field, ident));
+      flattened.append(flattened_read(field, ident));
       inits.push_back(platform::to_tokens(std::move(ident)));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
@@ -173,13 +180,11 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   TokenList value = struct_parts::struct_value(struct_path, fields, std::move(inits), true);
   return k_method.expand(
       {{"delife", delife(params)},
-       {"name", std::move(names)},
-       {"ty", std::move(types)},
+       {"slots", std::move(slots)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
-       {"missing", std::move(missing)},
-       {"comma", std::move(commas)},
+       {"takes", std::move(takes)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
