@@ -31,6 +31,14 @@ platform::TemplateArg ExprArg(Fragment fragment) {
   return std::move(fragment).take_tokens();
 }
 
+ExprValue::ExprValue(Fragment fragment) : is_block_(fragment.is_block()) {
+  if (is_block_) {
+    group_ = platform::make_group(GroupDelimiter::Brace, std::move(fragment).take_tokens());
+  } else {
+    tokens_ = std::move(fragment).take_tokens();
+  }
+}
+
 TokenList Stmts(Fragment fragment) {
   return std::move(fragment).take_tokens();
 }

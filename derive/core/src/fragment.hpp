@@ -90,4 +90,21 @@ class Shape {
   std::vector<bool> single_use_;
 };
 
+// A fragment in expression position as a shape's value, as Expr prints it: a
+// block is the one brace group.
+class ExprValue {
+ public:
+  explicit ExprValue(Fragment fragment);
+  bool is_block() const { return is_block_; }
+  // Valid while this lives; the shape moves the tokens out.
+  Shape::Value value() {
+    return is_block_ ? Shape::Value{&group_} : Shape::Value{nullptr, &tokens_};
+  }
+
+ private:
+  bool is_block_;
+  platform::TokenNode group_;
+  platform::TokenList tokens_;
+};
+
 }  // namespace korvo::fragment

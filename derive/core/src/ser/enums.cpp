@@ -95,18 +95,11 @@ void variant_arm(TokenList& arms, const Parameters& params, const Variant& varia
   static const Shapes k_tuple = shapes("(«bindings»)");
   static const Shapes k_struct = shapes(" { «bindings» }");
 
-  const bool is_block = body.is_block();
   TokenList this_value = this_value_of(params);
   platform::TokenNode ident = variant.ident;
-  // A block is the one brace group.
-  TokenList body_tokens = std::move(body).take_tokens();
-  platform::TokenNode block;
-  fragment::Shape::Value body_value{nullptr, &body_tokens};
-  if (is_block) {
-    block = platform::make_group(platform::GroupDelimiter::Brace, std::move(body_tokens));
-    body_value = {&block, nullptr};
-  }
-  const size_t form = is_block ? 0 : 1;
+  fragment::ExprValue body_expr(std::move(body));
+  const fragment::Shape::Value body_value = body_expr.value();
+  const size_t form = body_expr.is_block() ? 0 : 1;
   if (variant.style == Style::Unit) {
     const std::array<fragment::Shape::Value, 3> values{
         {{nullptr, &this_value}, {&ident, nullptr}, body_value}};
