@@ -41,8 +41,8 @@ TokenList visit_enum(const Parameters& params, Variants variants,
                                            {"field", "body"});
 
   TokenList arms;
-  // An arm is 3 tokens at its top level and 4 after an expression.
-  arms.reserve(4 * variants.size());
+  // An arm is 4 tokens at its top level and its body's after an expression.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (variants[i].attrs.skip_deserializing()) continue;
     fragment::ExprValue body(deserialize_externally_tagged_variant(params, variants[i], attrs));

@@ -38,8 +38,8 @@ void append_variant_arm(platform::TokenList& arms, uint64_t index, fragment::Fra
 template <class Body>
 platform::TokenList variant_arms(Variants variants, Body&& body) {
   platform::TokenList arms;
-  // An arm is 5 tokens at its top level and 6 after an expression.
-  arms.reserve(6 * variants.size());
+  // An arm is 7 tokens at its top level and its body's after an expression.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     const auto& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;

@@ -38,8 +38,8 @@ struct Arms {
 
 // One arm per accepted name, entry by entry and within an entry bytewise.
 Arms name_arms(const TokenList& this_value, const std::vector<FieldWithAliases>& fields) {
-  // An arm is 5 tokens at its top level.
-  constexpr size_t k_arm_size = 5;
+  // An arm is 12 tokens at its top level.
+  constexpr size_t k_arm_size = 12;
   Arms arms;
   size_t count = 0;
   for (const FieldWithAliases& field : fields) count += field.aliases->size();
@@ -75,7 +75,7 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
       "_korvo::__private::Err(_korvo::de::Error::invalid_value("
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
   TokenList arms;
-  arms.reserve(5 * fields.size());
+  arms.reserve(12 * fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     append_arm(arms, platform::make_int_literal(i, "u64"), this_value, fields[i].ident);
   }

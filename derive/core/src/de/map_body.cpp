@@ -147,8 +147,8 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   std::vector<TokenList> inits;
   slots.reserve(k_slot.size() * fields.size());
   takes.reserve(k_take_expr.size() * fields.size());
-  // A key arm is 4 tokens at its top level.
-  arms.reserve(4 * fields.size() + 4);
+  // A key arm is 7 tokens at its top level, the arm for other keys at most 7.
+  arms.reserve(7 * fields.size() + 7);
   inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];

@@ -93,8 +93,8 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
   const platform::TokenNode text = platform::make_string_literal(
       seq_expecting(attrs, expecting, struct_parts::count_read(fields)));
   TokenList stmts;
-  // A plain read is 6 tokens at its top level.
-  stmts.reserve(6 * fields.size());
+  // A plain read is 22 tokens at its top level and those of the field's type.
+  stmts.reserve(24 * fields.size());
   std::vector<TokenList> vars;
   vars.reserve(fields.size());
   uint64_t index = 0;
