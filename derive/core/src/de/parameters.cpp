@@ -164,6 +164,13 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
   params.printed.this_value = platform::to_tokens(params.this_value);
   params.printed.delife = platform::to_tokens(params.borrowed.de_lifetime());
   params.printed.split = print_split_generics(params.generics, params.borrowed);
+  // Frozen: the templates take copies of them, which then share their storage.
+  for (platform::TokenList* list :
+       {&params.printed.this_type, &params.printed.this_value, &params.printed.delife,
+        &params.printed.split.de_impl_generics, &params.printed.split.de_ty_generics,
+        &params.printed.split.ty_generics, &params.printed.split.where_clause}) {
+    list->freeze();
+  }
   return params;
 }
 
