@@ -46,15 +46,17 @@ TokenList struct_value(const TokenList& path, std::span<const internals::ast::Fi
                        std::vector<TokenList> values, bool braced) {
   // Built by hand rather than by a repetition: each member would be a list
   // of its own.
+  static const platform::TokenNode k_comma = platform::make_punct(',');
+  static const platform::TokenNode k_colon = platform::make_punct(':');
   size_t inside_size = values.empty() ? 0 : values.size() - 1;
   for (const TokenList& value : values) inside_size += value.size() + (braced ? 2 : 0);
   TokenList inside;
   inside.reserve(inside_size);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) inside.push_back(platform::make_punct(','));
+    if (i > 0) inside.push_back(k_comma);
     if (braced) {
-      platform::print(inside, fields[i].member);
-      inside.push_back(platform::make_punct(':'));
+      inside.push_back(platform::to_token(fields[i].member));
+      inside.push_back(k_colon);
     }
     for (platform::TokenNode& node : values[i]) inside.push_back(std::move(node));
   }
