@@ -144,7 +144,7 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
   TokenList takes;
   TokenList arms;
   TokenList flattened;
-  std::vector<TokenList> inits;
+  std::vector<struct_parts::MemberValue> inits;
   slots.reserve(k_slot.size() * fields.size());
   takes.reserve(k_take_expr.size() * fields.size());
   // A key arm is 7 tokens at its top level, the arm for other keys at most 7.
@@ -167,10 +167,10 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       platform::TokenNode name = ident;
       const std::array<fragment::Shape::Value, 2> values{{{&name}, {nullptr, &missing}}};
       (is_block ? k_take_block : k_take_expr).append_to(takes, values);
-      inits.push_back(platform::to_tokens(std::move(ident)));
+      inits.emplace_back(std::move(ident));
     } else if (is_flattened(field)) {
       flattened.append(flattened_read(field, ident));
-      inits.push_back(platform::to_tokens(std::move(ident)));
+      inits.emplace_back(std::move(ident));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }

@@ -95,7 +95,7 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
   TokenList stmts;
   // A plain read is 22 tokens at its top level and those of the field's type.
   stmts.reserve(24 * fields.size());
-  std::vector<TokenList> vars;
+  std::vector<struct_parts::MemberValue> vars;
   vars.reserve(fields.size());
   uint64_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -108,7 +108,7 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
       read_stmt(stmts, params, field, var, expr_is_missing_seq(index, field, attrs, text));
       ++index;
     }
-    vars.push_back(platform::to_tokens(platform::TokenNode(var)));
+    vars.emplace_back(var);
   }
 
   TokenList result = struct_parts::struct_value(type_path, fields, std::move(vars), is_struct);
