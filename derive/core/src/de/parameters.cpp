@@ -21,12 +21,12 @@ using platform::TokenList;
 namespace {
 
 // `param` first, then the parameters of `generics`, with plain call-site
-// commas between them and none after the last.
+// commas between them and none after the last. Only the generics views print
+// it, which show no where clause: none is copied.
 GenericsSyntax with_first_param(const GenericsSyntax& generics, GenericParamSyntax param) {
   GenericsSyntax out;
   out.lt = generics.lt ? *generics.lt : platform::make_punct('<');
   out.gt = generics.gt ? *generics.gt : platform::make_punct('>');
-  out.where_clause = generics.where_clause;
   out.params.push(std::move(param));
   for (const GenericParamSyntax& existing : generics.params) out.params.push(existing);
   return out;
