@@ -1,7 +1,6 @@
 #include "src/ser/fields.hpp"
 
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include "platform/template.hpp"
 #include "src/bound.hpp"
 #include "src/fragment.hpp"
-#include "src/internals/respan.hpp"
 
 namespace korvo::ser {
 
