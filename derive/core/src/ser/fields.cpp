@@ -286,7 +286,6 @@ TokenList serialize_len(const TokenList& init, const Fields& fields, const LenAr
   static const TokenList k_plus_one = TokenTemplate("+ 1").expand({});
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
   const platform::TokenNode& plus = k_plus_one[0];
-  const platform::TokenNode& one = k_plus_one[1];
   std::vector<TokenList> conditional;
   size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -307,12 +306,13 @@ TokenList serialize_len(const TokenList& init, const Fields& fields, const LenAr
   size_t next = 0;
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
-    out.push_back(plus);
     if (field.attrs.skip_serializing_if() == nullptr) {
-      out.push_back(one);
+      // `+ 1` copied as a range: leaf tokens copy as their bytes.
+      out.append(k_plus_one.data(), k_plus_one.data() + 2);
       continue;
     }
-    for (platform::TokenNode& node : conditional[next++]) out.push_back(std::move(node));
+    out.push_back(plus);
+    out.append(std::move(conditional[next++]));
   }
   return out;
 }
