@@ -36,7 +36,8 @@ platform::TokenNode string_at_call_site(std::string_view text) {
 // `__field0`, or the `serialize_with` wrapper around it.
 platform::TemplateArg newtype_field_expr(const Parameters& params, const Variant& variant) {
   const auto& field = variant.fields.front();
-  platform::TokenNode binding = platform::make_ident("__field0");
+  static const platform::TokenNode k_binding = platform::make_ident("__field0");
+  platform::TokenNode binding = k_binding;
   if (const auto* with = field.attrs.serialize_with()) {
     return wrap_serialize_field_with(params, field.ty, *with,
                                      platform::to_tokens(std::move(binding)));

@@ -87,8 +87,9 @@ TokenList get_member(const Parameters& params, const internals::ast::Field& fiel
 }
 
 platform::TemplateArg mut_if(bool is_mut) {
+  static const platform::TokenNode k_mut = platform::make_ident("mut");
   if (!is_mut) return TokenList();
-  return platform::make_ident("mut");
+  return k_mut;
 }
 
 Style effective_style(const internals::ast::Variant& variant) {
