@@ -1,6 +1,8 @@
 // Printing syntax nodes back into the tokens they were parsed from.
 #include "platform/printer.hpp"
 
+#include "platform/internal_error.hpp"
+
 namespace korvo::platform {
 
 namespace {
@@ -394,11 +396,13 @@ void print(TokenList& out, const StringLitSyntax& node) {
 }
 
 void print(TokenList& out, const MemberSyntax& node) {
-  if (const auto* n = node.named()) {
-    out.push_back(*n);
-  } else if (const auto* i = node.index()) {
-    out.push_back(make_int_literal(*i, {}, node.span));
-  }
+  if (node.named() != nullptr || node.index() != nullptr) out.push_back(to_token(node));
+}
+
+TokenNode to_token(const MemberSyntax& node) {
+  if (const auto* n = node.named()) return *n;
+  if (const auto* i = node.index()) return make_int_literal(*i, {}, node.span);
+  throw InternalError("a member that is neither a name nor an index");
 }
 
 namespace {

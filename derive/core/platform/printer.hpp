@@ -71,6 +71,9 @@ inline TokenList to_tokens(TokenNode&& node) {
   return out;
 }
 
+// A member prints as one token; a template hole takes it without a list.
+TokenNode to_token(const MemberSyntax& node);
+
 template <class T>
 void print(TokenList& out, const Box<T>& node) {
   print(out, *node);

@@ -200,6 +200,14 @@ GenericsSyntax with_where_predicates_from_variants(const internals::ast::Contain
 
 GenericsSyntax with_bound(const internals::ast::Container& cont, GenericsSyntax generics,
                           const FieldFilter& filter, const PathSyntax& bound) {
+  // Without type parameters no field type can use one: nothing to visit.
+  bool has_type_param = false;
+  for (const auto& param : generics.params)
+    has_type_param = has_type_param || param.type() != nullptr;
+  if (!has_type_param) {
+    generics.make_where_clause();
+    return generics;
+  }
   FindTyParams visitor(generics);
   if (const auto* data = cont.data.as_enum()) {
     for (const auto& variant : data->variants) {

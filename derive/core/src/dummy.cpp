@@ -16,8 +16,14 @@ TokenList wrap_in_const(const platform::PathSyntax* runtime_path, TokenList code
   static const TokenTemplate k_extern{
       "#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate korvo as _korvo;"};
 
-  TokenList import = runtime_path ? k_use.expand({{"path", platform::to_tokens(*runtime_path)}})
-                                  : k_extern.expand({});
+  // Frozen: each expansion shares it rather than building it again.
+  static const TokenList k_extern_tokens = [] {
+    TokenList tokens = k_extern.expand({});
+    tokens.freeze();
+    return tokens;
+  }();
+  TokenList import =
+      runtime_path ? k_use.expand({{"path", platform::to_tokens(*runtime_path)}}) : k_extern_tokens;
   return k_wrap.expand({{"import", std::move(import)}, {"code", std::move(code)}});
 }
 

@@ -161,10 +161,11 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
   // own; they take theirs from the container's default value.
   const internals::attr::Default& container_default = cont.attrs.default_();
   bool reads_default = false;
-  std::vector<TokenList> values;
+  std::vector<struct_parts::MemberValue> values;
+  values.reserve(data->fields.size());
   for (const Field& field : data->fields) {
     if (&field == transparent) {
-      values.push_back(platform::to_tokens(platform::make_ident("__transparent")));
+      values.emplace_back(platform::make_ident("__transparent"));
       continue;
     }
     const internals::attr::Default& field_default = field.attrs.default_();
@@ -174,7 +175,7 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
       values.push_back(call_path(*path));
     } else if (!container_default.is_none()) {
       reads_default = true;
-      values.push_back(k_default_member.expand({{"member", platform::to_tokens(field.member)}}));
+      values.push_back(k_default_member.expand({{"member", platform::to_token(field.member)}}));
     } else {
       values.push_back(k_phantom.expand({}));
     }

@@ -55,7 +55,7 @@ TokenList missing_content(const Parameters& params, Variants variants,
       arms.push_back(k_skipped_arm.expand(
           {{"field", std::move(field)},
            {"path", std::move(path)},
-           {"missing", fragment::Expr(expr_is_missing(variant.fields.front(), attrs))}}));
+           {"missing", fragment::ExprArg(expr_is_missing(variant.fields.front(), attrs))}}));
     } else if (newtype && variant.fields.front().attrs.deserialize_with() == nullptr) {
       arms.push_back(
           k_newtype_arm.expand({{"field", std::move(field)},
@@ -100,7 +100,7 @@ TokenList next_relevant_key(bool deny, const TokenList& tag, const TokenList& co
 }
 
 TokenList visit_map(const Parameters& params, Variants variants,
-                    const internals::attr::Container& attrs, std::vector<TokenList> variant_arms,
+                    const internals::attr::Container& attrs, TokenList variant_arms,
                     const TokenList& tag, const TokenList& content) {
   static const TokenTemplate k_variant_seed{
       "_korvo::__private::de::AdjacentlyTaggedEnumVariantSeed::<__Field> { enum_name: "
@@ -116,7 +116,7 @@ TokenList visit_map(const Parameters& params, Variants variants,
       "_korvo::__private::None => _korvo::__private::Ok(__ret), }"};
   static const TokenTemplate k_finish_empty{"match «variant_from_map» {}"};
   static const TokenTemplate k_finish{
-      "let __ret = match «variant_from_map» { «( «arms» )*» }?; «remaining_keys»"};
+      "let __ret = match «variant_from_map» { «arms» }?; «remaining_keys»"};
   static const TokenTemplate k_method{
       "fn visit_map<__A>(self, mut __map: __A) -> _korvo::__private::Result<Self::Value, "
       "__A::Error> where __A: _korvo::de::MapAccess<«delife»>, { match «next_relevant_key» { "
@@ -187,18 +187,16 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
       "#[automatically_derived] impl «de_impl_generics» _korvo::de::DeserializeSeed<«delife»> "
       "for __Seed «de_ty_generics» «where_clause» { type Value = «this_type» «ty_generics»; fn "
       "deserialize<__D>(self, __deserializer: __D) -> _korvo::__private::Result<Self::Value, "
-      "__D::Error> where __D: _korvo::Deserializer<«delife»>, { match self.field { «( «arms» )*» "
+      "__D::Error> where __D: _korvo::Deserializer<«delife»>, { match self.field { «arms» "
       "} } } «visitor» #[doc(hidden)] const FIELDS: &'static [&'static str] = &[«tag», "
       "«content»]; _korvo::Deserializer::deserialize_struct(__deserializer, «type_name», FIELDS, "
       "«visitor_value»,)"};
 
   const SplitGenerics& generics = split_with_de_lifetime(params);
   VariantEnum prepared = prepare_enum_variant_enum(variants);
-  std::vector<TokenList> variant_arms =
-      enum_support::variant_arms(variants, [&](const Variant& variant) {
-        return deserialize_untagged_variant(params, variant, attrs,
-                                            enum_support::deserializer_ident());
-      });
+  TokenList variant_arms = enum_support::variant_arms(variants, [&](const Variant& variant) {
+    return deserialize_untagged_variant(params, variant, attrs, enum_support::deserializer_ident());
+  });
   const std::string expecting = attrs.expecting() != nullptr
                                     ? *attrs.expecting()
                                     : "adjacently tagged enum " + params.type_name();
@@ -222,7 +220,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params, Variants v
                      {"visitor", visitor_skeleton(params, "__Visitor", std::move(methods))},
                      {"tag", tag_lit},
                      {"content", content_lit},
-                     {"type_name", platform::to_tokens(attrs.name().deserialize_name())},
+                     {"type_name", attrs.name().deserialize_name().to_token()},
                      {"visitor_value", visitor_value(params, "__Visitor")}}));
 }
 

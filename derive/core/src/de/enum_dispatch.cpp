@@ -2,6 +2,7 @@
 // the container's representation, and the variant tag shared by the tagged
 // representations.
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,17 @@ TokenList field_pattern(uint64_t index) {
   return k_pattern.expand({{"field", field_i(index)}});
 }
 
-TokenList variant_arm(uint64_t index, Fragment body) {
-  // The comma after an expression is the template's, so that the body is not
+void append_variant_arm(TokenList& arms, uint64_t index, Fragment body) {
+  // The comma after an expression is the arm's, so that the body is not
   // regrown to take it.
-  static const TokenTemplate k_arm_expr{"__Field::«field» => «body»,"};
-  static const TokenTemplate k_arm_block{"__Field::«field» => «body»"};
-  const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
-  return arm.expand({{"field", field_i(index)}, {"body", fragment::Expr(std::move(body))}});
+  static const fragment::Shape k_arm_expr(TokenTemplate("__Field::«field» => «body»,"),
+                                          {"field", "body"});
+  static const fragment::Shape k_arm_block(TokenTemplate("__Field::«field» => «body»"),
+                                           {"field", "body"});
+  fragment::ExprValue value(std::move(body));
+  platform::TokenNode field = field_i(index);
+  const std::array<fragment::Shape::Value, 2> values{{{&field}, value.value()}};
+  (value.is_block() ? k_arm_block : k_arm_expr).append_to(arms, values);
 }
 
 }  // namespace enum_support

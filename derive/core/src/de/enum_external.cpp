@@ -1,5 +1,6 @@
 // Externally tagged enums: the input names the variant, then carries its
 // content, read through the data format's enum access.
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,20 +32,23 @@ TokenList visit_enum(const Parameters& params, Variants variants,
   static const TokenTemplate k_impossible{
       "_korvo::__private::Result::map(_korvo::de::EnumAccess::variant::<__Field>(__data), "
       "|(__impossible, _)| match __impossible {})"};
-  static const TokenTemplate k_match{
-      "match _korvo::de::EnumAccess::variant(__data)? { «( «arms» )*» }"};
-  // The comma after an expression is the template's, so that the body is not
-  // regrown to take it.
-  static const TokenTemplate k_arm_expr{"(__Field::«field», __variant) => «body»,"};
-  static const TokenTemplate k_arm_block{"(__Field::«field», __variant) => «body»"};
+  static const TokenTemplate k_match{"match _korvo::de::EnumAccess::variant(__data)? { «arms» }"};
+  // The comma after an expression is the arm's, so that the body is not
+  // regrown to take it; the arms are appended to one list.
+  static const fragment::Shape k_arm_expr(TokenTemplate("(__Field::«field», __variant) => «body»,"),
+                                          {"field", "body"});
+  static const fragment::Shape k_arm_block(TokenTemplate("(__Field::«field», __variant) => «body»"),
+                                           {"field", "body"});
 
-  std::vector<TokenList> arms;
-  arms.reserve(variants.size());
+  TokenList arms;
+  // An arm is 4 tokens at its top level and its body's after an expression.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     if (variants[i].attrs.skip_deserializing()) continue;
-    Fragment body = deserialize_externally_tagged_variant(params, variants[i], attrs);
-    const TokenTemplate& arm = body.is_block() ? k_arm_block : k_arm_expr;
-    arms.push_back(arm.expand({{"field", field_i(i)}, {"body", fragment::Expr(std::move(body))}}));
+    fragment::ExprValue body(deserialize_externally_tagged_variant(params, variants[i], attrs));
+    platform::TokenNode field = field_i(i);
+    const std::array<fragment::Shape::Value, 2> values{{{&field}, body.value()}};
+    (body.is_block() ? k_arm_block : k_arm_expr).append_to(arms, values);
   }
   TokenList match_variant =
       arms.empty() ? k_impossible.expand({}) : k_match.expand({{"arms", std::move(arms)}});
@@ -70,7 +74,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params, Variants v
       {{"variant_identifier", fragment::Stmts(std::move(prepared.variant_identifier))},
        {"visitor", visitor_skeleton(params, "__Visitor", std::move(methods))},
        {"variants_const", std::move(prepared.variants_const)},
-       {"type_name", platform::to_tokens(attrs.name().deserialize_name())},
+       {"type_name", attrs.name().deserialize_name().to_token()},
        {"visitor_value", visitor_value(params, "__Visitor")}}));
 }
 
@@ -124,7 +128,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
     return Fragment::Block(
         k_skipped.expand({{"this_value", std::move(this_value)},
                           {"variant", variant_ident},
-                          {"default", fragment::Expr(expr_is_missing(field, attrs))}}));
+                          {"default", fragment::ExprArg(expr_is_missing(field, attrs))}}));
   }
   if (const auto* with = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *with);

@@ -53,12 +53,12 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params, Variants v
       "_korvo::Deserializer::deserialize_any(__deserializer, "
       "_korvo::__private::de::TaggedContentVisitor::<__Field>::new(«tag», «expecting»))?; let "
       "__deserializer = _korvo::__private::de::ContentDeserializer::<__D::Error>::new(__content); "
-      "match __tag { «( «arms» )*» }"};
+      "match __tag { «arms» }"};
   const std::string expecting = attrs.expecting() != nullptr
                                     ? *attrs.expecting()
                                     : "internally tagged enum " + params.type_name();
   VariantEnum prepared = prepare_enum_variant_enum(variants);
-  std::vector<TokenList> arms = enum_support::variant_arms(variants, [&](const Variant& variant) {
+  TokenList arms = enum_support::variant_arms(variants, [&](const Variant& variant) {
     return deserialize_internally_tagged_variant(params, variant, attrs,
                                                  enum_support::deserializer_ident());
   });

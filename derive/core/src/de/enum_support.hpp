@@ -30,18 +30,20 @@ platform::TokenList variant_path(const Parameters& params, const internals::ast:
 // `__Field::__field«i»`, «i» the declaration index.
 platform::TokenList field_pattern(uint64_t index);
 
-// `__Field::__field«i» => «body»`, the body printed as a match arm's.
-platform::TokenList variant_arm(uint64_t index, fragment::Fragment body);
+// Appends `__Field::__field«i» => «body»`, the body printed as a match arm's.
+void append_variant_arm(platform::TokenList& arms, uint64_t index, fragment::Fragment body);
 
-// One `__Field::__field«i» => «body»` arm per variant read, each body read from
-// `deserializer`; `body` is called as body(variant, deserializer).
+// One `__Field::__field«i» => «body»` arm per variant read, in one list, each
+// body read from `deserializer`; `body` is called as body(variant).
 template <class Body>
-std::vector<platform::TokenList> variant_arms(Variants variants, Body&& body) {
-  std::vector<platform::TokenList> arms;
+platform::TokenList variant_arms(Variants variants, Body&& body) {
+  platform::TokenList arms;
+  // An arm is 7 tokens at its top level and its body's after an expression.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     const auto& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    arms.push_back(variant_arm(i, body(variant)));
+    append_variant_arm(arms, i, body(variant));
   }
   return arms;
 }

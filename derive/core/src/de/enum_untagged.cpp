@@ -68,7 +68,7 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
 
   TokenList first;
   if (first_attempt) {
-    first = k_first.expand({{"tagged", fragment::Expr(std::move(*first_attempt))}});
+    first = k_first.expand({{"tagged", fragment::ExprArg(std::move(*first_attempt))}});
   }
   std::vector<TokenList> attempts;
   for (const Variant& variant : variants) {

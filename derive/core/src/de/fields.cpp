@@ -21,7 +21,7 @@ namespace {
 
 TokenList default_member(const Field& field) {
   static const TokenTemplate k_member{"__default.«member»"};
-  return k_member.expand({{"member", platform::to_tokens(field.member)}});
+  return k_member.expand({{"member", platform::to_token(field.member)}});
 }
 
 // `(A, B)`: the types of every field of the variant.
@@ -161,7 +161,7 @@ fragment::Fragment expr_is_missing(const Field& field, const internals::attr::Co
   if (const auto* path = field_default.path()) return fragment::Fragment::Expr(call_path(*path));
   if (!attrs.default_().is_none()) return fragment::Fragment::Expr(default_member(field));
 
-  TokenList name = platform::to_tokens(field.attrs.name().deserialize_name());
+  platform::TokenNode name = field.attrs.name().deserialize_name().to_token();
   if (field.attrs.deserialize_with() != nullptr) {
     return fragment::Fragment::Expr(k_with.expand({{"name", std::move(name)}}));
   }

@@ -18,13 +18,14 @@ namespace {
 
 // Every accepted name of every entry, `"a", "b"`, printed into one list.
 TokenList all_names(const std::vector<FieldWithAliases>& fields) {
+  static const platform::TokenNode k_comma = platform::make_punct(',');
   size_t count = 0;
   for (const FieldWithAliases& field : fields) count += field.aliases->size();
   TokenList out;
   out.reserve(count == 0 ? 0 : 2 * count - 1);
   for (const FieldWithAliases& field : fields) {
     for (const internals::name::Name& name : *field.aliases) {
-      if (!out.empty()) out.push_back(platform::make_punct(','));
+      if (!out.empty()) out.push_back(k_comma);
       name.to_tokens(out);
     }
   }
@@ -58,11 +59,12 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
 
   const bool collect = has_flatten && !is_variant;
   // `__field0, __field1, `, built by hand rather than as a list per field.
+  static const platform::TokenNode k_comma = platform::make_punct(',');
   TokenList variants;
   variants.reserve(2 * fields.size());
   for (const FieldWithAliases& field : fields) {
     variants.push_back(field.ident);
-    variants.push_back(platform::make_punct(','));
+    variants.push_back(k_comma);
   }
   std::vector<TokenList> methods =
       deserialize_identifier(platform::to_tokens(platform::make_ident("__Field")), fields,

@@ -1,5 +1,6 @@
 // The methods of an identifier visitor: index, string and byte-string
 // matching, and what input that names no entry becomes.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/template.hpp"
 #include "src/de/identifier.hpp"
 #include "src/de/visitor.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::de {
 
@@ -17,34 +19,44 @@ using platform::TokenTemplate;
 
 namespace {
 
+// `«key» => _korvo::__private::Ok(«this_value»::«ident»),`, appended to the
+// arms of a method's match.
+void append_arm(TokenList& arms, platform::TokenNode key, const TokenList& this_value,
+                platform::TokenNode ident) {
+  static const fragment::Shape k_arm(
+      TokenTemplate("«key» => _korvo::__private::Ok(«this_value»::«ident»),"),
+      {"key", "this_value", "ident"});
+  const std::array<fragment::Shape::Value, 3> values{
+      {{&key}, {nullptr, nullptr, &this_value}, {&ident}}};
+  k_arm.append_to(arms, values);
+}
+
 struct Arms {
-  std::vector<TokenList> names;
-  std::vector<TokenList> bytes;
-  std::vector<TokenList> idents;
+  TokenList names;
+  TokenList bytes;
 };
 
 // One arm per accepted name, entry by entry and within an entry bytewise.
-Arms name_arms(const std::vector<FieldWithAliases>& fields) {
+Arms name_arms(const TokenList& this_value, const std::vector<FieldWithAliases>& fields) {
+  // An arm is 12 tokens at its top level.
+  constexpr size_t k_arm_size = 12;
   Arms arms;
   size_t count = 0;
   for (const FieldWithAliases& field : fields) count += field.aliases->size();
-  arms.names.reserve(count);
-  arms.bytes.reserve(count);
-  arms.idents.reserve(count);
+  arms.names.reserve(count * k_arm_size);
+  arms.bytes.reserve(count * k_arm_size);
   for (const FieldWithAliases& field : fields) {
     for (const internals::name::Name& name : *field.aliases) {
-      arms.names.push_back(platform::to_tokens(name));
-      arms.bytes.push_back(platform::to_tokens(platform::make_byte_string_literal(name.value)));
-      arms.idents.push_back(platform::to_tokens(field.ident));
+      append_arm(arms.names, name.to_token(), this_value, field.ident);
+      append_arm(arms.bytes, platform::make_byte_string_literal(name.value), this_value,
+                 field.ident);
     }
   }
   return arms;
 }
 
-// The arms of a method's match, one per key, spliced into each method's
-// template so that they are built in place.
-constexpr std::string_view k_arms_text =
-    "«( «key» => _korvo::__private::Ok(«this_value»::«ident»), )*»";
+// The arms of a method's match, built in one list.
+constexpr std::string_view k_arms_text = "«arms»";
 
 std::string with_arms(std::string_view head, std::string_view tail) {
   std::string text(head);
@@ -62,13 +74,10 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
   static const TokenTemplate k_invalid{
       "_korvo::__private::Err(_korvo::de::Error::invalid_value("
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
-  std::vector<TokenList> indices;
-  std::vector<TokenList> idents;
-  indices.reserve(fields.size());
-  idents.reserve(fields.size());
+  TokenList arms;
+  arms.reserve(12 * fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
-    indices.push_back(platform::to_tokens(platform::make_int_literal(i, "u64")));
-    idents.push_back(platform::to_tokens(fields[i].ident));
+    append_arm(arms, platform::make_int_literal(i, "u64"), this_value, fields[i].ident);
   }
   TokenList index_fallthrough;
   if (fallthrough) {
@@ -78,10 +87,8 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
                           std::to_string(fields.size());
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
-  return k_method.expand({{"key", std::move(indices)},
-                          {"this_value", this_value},
-                          {"ident", std::move(idents)},
-                          {"fallthrough", std::move(index_fallthrough)}});
+  return k_method.expand(
+      {{"arms", std::move(arms)}, {"fallthrough", std::move(index_fallthrough)}});
 }
 
 TokenList collecting_methods() {
@@ -166,7 +173,7 @@ std::vector<TokenList> deserialize_identifier_for(
   static const TokenTemplate k_unknown_field{
       "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
 
-  Arms arms = name_arms(fields);
+  Arms arms = name_arms(this_value, fields);
   const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
   TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
   auto content = [&](const TokenTemplate& tmpl) {
@@ -186,14 +193,10 @@ std::vector<TokenList> deserialize_identifier_for(
     fallthrough_arm = (is_variant ? k_unknown_variant : k_unknown_field).expand({});
   }
   if (!has_borrowed_methods) {
-    out.push_back(k_visit_str.expand({{"key", std::move(arms.names)},
-                                      {"this_value", this_value},
-                                      {"ident", arms.idents},
+    out.push_back(k_visit_str.expand({{"arms", std::move(arms.names)},
                                       {"content", content(k_str_content)},
                                       {"fallthrough", fallthrough_arm}}));
-    out.push_back(k_visit_bytes.expand({{"key", std::move(arms.bytes)},
-                                        {"this_value", this_value},
-                                        {"ident", std::move(arms.idents)},
+    out.push_back(k_visit_bytes.expand({{"arms", std::move(arms.bytes)},
                                         {"to_str", std::move(to_str)},
                                         {"content", content(k_bytes_content)},
                                         {"fallthrough", std::move(fallthrough_arm)}}));
@@ -201,28 +204,20 @@ std::vector<TokenList> deserialize_identifier_for(
   }
   TokenList borrowed_fallthrough_arm =
       fallthrough_borrowed ? std::move(*fallthrough_borrowed) : fallthrough_arm;
-  out.push_back(k_visit_str.expand({{"key", arms.names},
-                                    {"this_value", this_value},
-                                    {"ident", arms.idents},
+  out.push_back(k_visit_str.expand({{"arms", arms.names},
                                     {"content", content(k_str_content)},
                                     {"fallthrough", fallthrough_arm}}));
-  out.push_back(k_visit_bytes.expand({{"key", arms.bytes},
-                                      {"this_value", this_value},
-                                      {"ident", arms.idents},
+  out.push_back(k_visit_bytes.expand({{"arms", arms.bytes},
                                       {"to_str", to_str},
                                       {"content", content(k_bytes_content)},
                                       {"fallthrough", std::move(fallthrough_arm)}}));
   out.push_back(k_visit_borrowed_str.expand({{"delife", delife},
-                                             {"key", std::move(arms.names)},
-                                             {"this_value", this_value},
-                                             {"ident", arms.idents},
+                                             {"arms", std::move(arms.names)},
                                              {"content", content(k_borrowed_str_content)},
                                              {"fallthrough", borrowed_fallthrough_arm}}));
   out.push_back(
       k_visit_borrowed_bytes.expand({{"delife", delife},
-                                     {"key", std::move(arms.bytes)},
-                                     {"this_value", this_value},
-                                     {"ident", std::move(arms.idents)},
+                                     {"arms", std::move(arms.bytes)},
                                      {"to_str", std::move(to_str)},
                                      {"content", content(k_borrowed_bytes_content)},
                                      {"fallthrough", std::move(borrowed_fallthrough_arm)}}));

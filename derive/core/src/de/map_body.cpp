@@ -1,5 +1,6 @@
 // The `visit_map` method: one slot per field filled by key, unknown keys
 // skipped, rejected or buffered for the flattened fields.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "src/de/fields.hpp"
 #include "src/de/struct_parts.hpp"
 #include "src/de/structs.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::de {
 
@@ -27,10 +29,10 @@ bool is_flattened(const Field& field) {
   return !field.attrs.skip_deserializing() && field.attrs.flatten();
 }
 
-// The arm of the field's key: its value read, unless it was read before.
-// `ty` is the field's type, printed.
-TokenList key_arm(const Parameters& params, const Field& field, const TokenList& name,
-                  TokenList ty) {
+// The arm of the field's key, appended to `arms`: its value read, unless it
+// was read before. `ty` is the field's type, printed.
+void key_arm(TokenList& arms, const Parameters& params, const Field& field,
+             const platform::TokenNode& name, TokenList ty) {
   static const TokenTemplate k_with{
       "{ «wrapper» match _korvo::de::MapAccess::next_value::<«wrapper_ty»>(&mut __map) { "
       "_korvo::__private::Ok(__wrapper) => __wrapper.value, _korvo::__private::Err(__err) => { "
@@ -42,19 +44,23 @@ TokenList key_arm(const Parameters& params, const Field& field, const TokenList&
       "} «name» = _korvo::__private::Some(";
   static const TokenTemplate k_arm{std::string(k_arm_text) + "«read»); }"};
   // The call spelled out, so that the head spanned at the field is moved once.
-  static const TokenTemplate k_arm_call{std::string(k_arm_text) + "«head»(&mut __map)?); }"};
+  static const fragment::Shape k_arm_call(
+      TokenTemplate(std::string(k_arm_text) + "«head»(&mut __map)?); }"),
+      {"name", "key_name", "head"});
 
-  TokenList key_name = platform::to_tokens(field.attrs.name().deserialize_name());
+  platform::TokenNode key_name = field.attrs.name().deserialize_name().to_token();
   if (const auto* path = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
     TokenList read = k_with.expand(
         {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
-    return k_arm.expand(
-        {{"name", name}, {"key_name", std::move(key_name)}, {"read", std::move(read)}});
+    arms.append(k_arm.expand(
+        {{"name", name}, {"key_name", std::move(key_name)}, {"read", std::move(read)}}));
+    return;
   }
   TokenList head = k_head.expand({{"ty", std::move(ty)}}, struct_parts::span_of(field.syntax));
-  return k_arm_call.expand(
-      {{"name", name}, {"key_name", std::move(key_name)}, {"head", std::move(head)}});
+  platform::TokenNode ident = name;
+  const std::array<fragment::Shape::Value, 3> values{{{&ident}, {&key_name}, {nullptr, &head}}};
+  k_arm_call.append_to(arms, values);
 }
 
 // What a key that names no field does.
@@ -71,13 +77,13 @@ TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
 }
 
 TokenList key_loop(std::span<const Field> fields, const internals::attr::Container& attrs,
-                   std::vector<TokenList> arms) {
+                   TokenList arms) {
   static const TokenTemplate k_impossible{
       "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
       "|__impossible| match __impossible {});"};
   static const TokenTemplate k_while{
       "while let _korvo::__private::Some(__key) = "
-      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «( «arms» )*» } "
+      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «arms» } "
       "}"};
   bool all_skipped = true;
   for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
@@ -86,7 +92,7 @@ TokenList key_loop(std::span<const Field> fields, const internals::attr::Contain
   return k_while.expand({{"arms", std::move(arms)}});
 }
 
-TokenList flattened_read(const Field& field, const TokenList& name) {
+TokenList flattened_read(const Field& field, const platform::TokenNode& name) {
   static const TokenTemplate k_read{
       "let «name»: «ty» = «func»(_korvo::__private::de::FlatMapDeserializer(&mut __collect, "
       "_korvo::__private::PhantomData))?;"};
@@ -114,65 +120,71 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       "&__key))); } else { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
-  // Per-field statements are repetitions of the method's template, built in
-  // place: a slot and a take per field read by key.
   static const TokenTemplate k_method{
       "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
       "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
-      "_korvo::de::MapAccess<«delife»>, { "
-      "«( let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None; )*» "
-      "«collect» «key_loop» «default» "
-      "«( let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
-      "_korvo::__private::None => «missing» «comma» }; )*» "
-      "«( «flattened» )*» «unknown_check» _korvo::__private::Ok(«value») }"};
+      "_korvo::de::MapAccess<«delife»>, { «slots» «collect» «key_loop» «default» «takes» "
+      "«flattened» «unknown_check» _korvo::__private::Ok(«value») }"};
+  // Per field read by key, a slot and a take, each appended to its list.
+  static const fragment::Shape k_slot(
+      TokenTemplate("let mut «name»: _korvo::__private::Option<«ty»> = _korvo::__private::None;"),
+      {"name", "ty"});
+  // A missing expression is followed by the arm's comma, a block is not.
+  auto take = [](std::string_view comma) {
+    return fragment::Shape(
+        TokenTemplate("let «name» = match «name» { _korvo::__private::Some(«name») => «name», "
+                      "_korvo::__private::None => «missing»" +
+                      std::string(comma) + " };"),
+        {"name", "missing"});
+  };
+  static const fragment::Shape k_take_expr = take(",");
+  static const fragment::Shape k_take_block = take("");
 
-  std::vector<TokenList> names;
-  std::vector<TokenList> types;
-  std::vector<TokenList> missing;
-  // A match arm's comma after an expression, separate so that the expression
-  // is not regrown to take it.
-  std::vector<TokenList> commas;
-  std::vector<TokenList> arms;
-  std::vector<TokenList> flattened;
-  std::vector<TokenList> inits;
-  names.reserve(fields.size());
-  types.reserve(fields.size());
-  missing.reserve(fields.size());
-  commas.reserve(fields.size());
-  arms.reserve(fields.size() + 1);
+  TokenList slots;
+  TokenList takes;
+  TokenList arms;
+  TokenList flattened;
+  std::vector<struct_parts::MemberValue> inits;
+  slots.reserve(k_slot.size() * fields.size());
+  takes.reserve(k_take_expr.size() * fields.size());
+  // A key arm is 7 tokens at its top level, the arm for other keys at most 7.
+  arms.reserve(7 * fields.size() + 7);
   inits.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList name = platform::to_tokens(field_i(i));
+    platform::TokenNode ident = field_i(i);
     if (is_identified(field)) {
       TokenList ty = platform::to_tokens(field.ty);
-      types.push_back(ty);
-      arms.push_back(key_arm(params, field, name, std::move(ty)));
+      {
+        platform::TokenNode name = ident;
+        const std::array<fragment::Shape::Value, 2> values{{{&name}, {nullptr, nullptr, &ty}}};
+        k_slot.append_to(slots, values);
+      }
+      key_arm(arms, params, field, ident, std::move(ty));
       fragment::Fragment value = expr_is_missing(field, attrs);
-      commas.push_back(value.is_block() ? TokenList{}
-                                        : platform::to_tokens(platform::make_punct(',')));
-      missing.push_back(fragment::Expr(std::move(value)));
-      names.push_back(name);
-      inits.push_back(std::move(name));
+      const bool is_block = value.is_block();
+      TokenList missing = fragment::Expr(std::move(value));
+      platform::TokenNode name = ident;
+      const std::array<fragment::Shape::Value, 2> values{{{&name}, {nullptr, &missing}}};
+      (is_block ? k_take_block : k_take_expr).append_to(takes, values);
+      inits.emplace_back(std::move(ident));
     } else if (is_flattened(field)) {
-      flattened.push_back(flattened_read(field, name));
-      inits.push_back(std::move(name));
+      flattened.append(flattened_read(field, ident));
+      inits.emplace_back(std::move(ident));
     } else {
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }
   }
-  arms.push_back(other_arm(attrs, has_flatten));
+  arms.append(other_arm(attrs, has_flatten));
 
   TokenList value = struct_parts::struct_value(struct_path, fields, std::move(inits), true);
   return k_method.expand(
       {{"delife", delife(params)},
-       {"name", std::move(names)},
-       {"ty", std::move(types)},
+       {"slots", std::move(slots)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, std::move(arms))},
        {"default", struct_parts::let_default(attrs)},
-       {"missing", std::move(missing)},
-       {"comma", std::move(commas)},
+       {"takes", std::move(takes)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
         has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},

@@ -21,12 +21,12 @@ using platform::TokenList;
 namespace {
 
 // `param` first, then the parameters of `generics`, with plain call-site
-// commas between them and none after the last.
+// commas between them and none after the last. Only the generics views print
+// it, which show no where clause: none is copied.
 GenericsSyntax with_first_param(const GenericsSyntax& generics, GenericParamSyntax param) {
   GenericsSyntax out;
   out.lt = generics.lt ? *generics.lt : platform::make_punct('<');
   out.gt = generics.gt ? *generics.gt : platform::make_punct('>');
-  out.where_clause = generics.where_clause;
   out.params.push(std::move(param));
   for (const GenericParamSyntax& existing : generics.params) out.params.push(existing);
   return out;
@@ -164,6 +164,13 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
   params.printed.this_value = platform::to_tokens(params.this_value);
   params.printed.delife = platform::to_tokens(params.borrowed.de_lifetime());
   params.printed.split = print_split_generics(params.generics, params.borrowed);
+  // Frozen: the templates take copies of them, which then share their storage.
+  for (platform::TokenList* list :
+       {&params.printed.this_type, &params.printed.this_value, &params.printed.delife,
+        &params.printed.split.de_impl_generics, &params.printed.split.de_ty_generics,
+        &params.printed.split.ty_generics, &params.printed.split.where_clause}) {
+    list->freeze();
+  }
   return params;
 }
 

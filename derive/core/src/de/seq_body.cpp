@@ -1,4 +1,5 @@
 // The `visit_seq` method: the fields read one element after another.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "src/de/fields.hpp"
 #include "src/de/struct_parts.hpp"
 #include "src/de/structs.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::de {
 
@@ -38,9 +40,10 @@ TokenList next_element_head(const Field& field) {
                        struct_parts::span_of(field.syntax));
 }
 
-// `let «var» = match «next element» { … };`, the next element read as an option.
-TokenList read_stmt(const Parameters& params, const Field& field, TokenList var,
-                    TokenList missing_seq) {
+// `let «var» = match «next element» { … };`, the next element read as an
+// option, appended to `stmts`.
+void read_stmt(TokenList& stmts, const Parameters& params, const Field& field,
+               platform::TokenNode var, TokenList missing_seq) {
   static const TokenTemplate k_with{
       "{ «wrapper» _korvo::__private::Option::map(_korvo::de::SeqAccess::next_element::"
       "<«wrapper_ty»>(&mut __seq)?, |__wrap| __wrap.value) }"};
@@ -48,19 +51,22 @@ TokenList read_stmt(const Parameters& params, const Field& field, TokenList var,
       "let «var» = match «visit» { _korvo::__private::Some(__value) => __value, "
       "_korvo::__private::None => «missing_seq», };"};
   // The call spelled out, so that the head spanned at the field is moved once.
-  static const TokenTemplate k_read_call{k_read_call_text};
+  static const fragment::Shape k_read_call(TokenTemplate(k_read_call_text),
+                                           {"var", "head", "missing_seq"});
 
   if (const auto* path = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
     TokenList visit = k_with.expand(
         {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
-    return k_read.expand({{"var", std::move(var)},
-                          {"visit", std::move(visit)},
-                          {"missing_seq", std::move(missing_seq)}});
+    stmts.append(k_read.expand({{"var", std::move(var)},
+                                {"visit", std::move(visit)},
+                                {"missing_seq", std::move(missing_seq)}}));
+    return;
   }
-  return k_read_call.expand({{"var", std::move(var)},
-                             {"head", next_element_head(field)},
-                             {"missing_seq", std::move(missing_seq)}});
+  TokenList head = next_element_head(field);
+  const std::array<fragment::Shape::Value, 3> values{
+      {{&var}, {nullptr, &head}, {nullptr, &missing_seq}}};
+  k_read_call.append_to(stmts, values);
 }
 
 std::string method_text(std::string_view stmts) {
@@ -80,64 +86,34 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
                                  const internals::attr::Container& attrs,
                                  std::string_view expecting, bool reads_any) {
   static const TokenTemplate k_skipped{"let «var» = «missing»;"};
-  static const TokenTemplate k_method{method_text("«( «stmts» )*»")};
-  // When every field is read plainly, their statements are a repetition of
-  // the method's template, built in place.
-  static const TokenTemplate k_method_plain{
-      method_text(std::string("«( ") + std::string(k_read_call_text) + " )*»")};
+  // The statements are built in one list, each where it ends up.
+  static const TokenTemplate k_method{method_text("«stmts»")};
   static const TokenTemplate k_mut_seq{"mut __seq"};
 
-  bool all_plain = true;
-  for (const Field& field : fields) {
-    all_plain =
-        all_plain && !field.attrs.skip_deserializing() && field.attrs.deserialize_with() == nullptr;
-  }
   const platform::TokenNode text = platform::make_string_literal(
       seq_expecting(attrs, expecting, struct_parts::count_read(fields)));
-  std::vector<TokenList> stmts;
-  std::vector<TokenList> read_vars;
-  std::vector<TokenList> heads;
-  std::vector<TokenList> missing;
-  std::vector<TokenList> vars;
-  (all_plain ? read_vars : stmts).reserve(fields.size());
-  if (all_plain) {
-    heads.reserve(fields.size());
-    missing.reserve(fields.size());
-  }
+  TokenList stmts;
+  // A plain read is 22 tokens at its top level and those of the field's type.
+  stmts.reserve(24 * fields.size());
+  std::vector<struct_parts::MemberValue> vars;
   vars.reserve(fields.size());
   uint64_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    TokenList var = platform::to_tokens(field_i(i));
-    if (all_plain) {
-      read_vars.push_back(var);
-      heads.push_back(next_element_head(field));
-      missing.push_back(expr_is_missing_seq(index, field, attrs, text));
-      ++index;
-    } else if (field.attrs.skip_deserializing()) {
-      stmts.push_back(k_skipped.expand(
-          {{"var", var}, {"missing", fragment::Expr(expr_is_missing(field, attrs))}}));
+    const platform::TokenNode var = field_i(i);
+    if (field.attrs.skip_deserializing()) {
+      stmts.append(k_skipped.expand(
+          {{"var", var}, {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}}));
     } else {
-      stmts.push_back(
-          read_stmt(params, field, var, expr_is_missing_seq(index, field, attrs, text)));
+      read_stmt(stmts, params, field, var, expr_is_missing_seq(index, field, attrs, text));
       ++index;
     }
-    vars.push_back(std::move(var));
+    vars.emplace_back(var);
   }
 
   TokenList result = struct_parts::struct_value(type_path, fields, std::move(vars), is_struct);
   TokenList seq_param =
       reads_any ? k_mut_seq.expand({}) : platform::to_tokens(platform::make_ident("_"));
-  if (all_plain) {
-    return k_method_plain.expand(
-        {{"seq_param", std::move(seq_param)},
-         {"delife", delife(params)},
-         {"let_default", struct_parts::let_default(attrs)},
-         {"var", std::move(read_vars)},
-         {"head", std::move(heads)},
-         {"missing_seq", std::move(missing)},
-         {"result", struct_parts::into_this_type(params, std::move(result))}});
-  }
   return k_method.expand({{"seq_param", std::move(seq_param)},
                           {"delife", delife(params)},
                           {"let_default", struct_parts::let_default(attrs)},

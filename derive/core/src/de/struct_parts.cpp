@@ -43,20 +43,31 @@ TokenList let_default(const internals::attr::Container& attrs) {
 }
 
 TokenList struct_value(const TokenList& path, std::span<const internals::ast::Field> fields,
-                       std::vector<TokenList> values, bool braced) {
+                       std::vector<MemberValue> values, bool braced) {
   // Built by hand rather than by a repetition: each member would be a list
   // of its own.
+  static const platform::TokenNode k_comma = platform::make_punct(',');
+  static const platform::TokenNode k_colon = platform::make_punct(':');
   size_t inside_size = values.empty() ? 0 : values.size() - 1;
-  for (const TokenList& value : values) inside_size += value.size() + (braced ? 2 : 0);
+  for (const MemberValue& value : values) {
+    const auto* tokens = std::get_if<TokenList>(&value);
+    inside_size += (tokens != nullptr ? tokens->size() : 1) + (braced ? 2 : 0);
+  }
   TokenList inside;
   inside.reserve(inside_size);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) inside.push_back(platform::make_punct(','));
+    if (i > 0) inside.push_back(k_comma);
     if (braced) {
-      platform::print(inside, fields[i].member);
-      inside.push_back(platform::make_punct(':'));
+      inside.push_back(platform::to_token(fields[i].member));
+      inside.push_back(k_colon);
     }
-    for (platform::TokenNode& node : values[i]) inside.push_back(std::move(node));
+    if (auto* node = std::get_if<platform::TokenNode>(&values[i])) {
+      inside.push_back(std::move(*node));
+    } else {
+      for (platform::TokenNode& node : std::get<TokenList>(values[i])) {
+        inside.push_back(std::move(node));
+      }
+    }
   }
   TokenList out;
   out.reserve(path.size() + 1);

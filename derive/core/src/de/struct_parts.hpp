@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/printer.hpp"
@@ -33,11 +34,14 @@ std::string expecting_or(const internals::attr::Container& attrs, std::string fa
 // `let __default: Self::Value = …;` for a container default; empty without one.
 platform::TokenList let_default(const internals::attr::Container& attrs);
 
+// A field's value: most are the one token of a binding.
+using MemberValue = std::variant<platform::TokenNode, platform::TokenList>;
+
 // `«path» { «member»: «value», … }`, or `«path»(«value», …)` when not `braced`:
 // the value a body builds from one value per field.
 platform::TokenList struct_value(const platform::TokenList& path,
                                  std::span<const internals::ast::Field> fields,
-                                 std::vector<platform::TokenList> values, bool braced);
+                                 std::vector<MemberValue> values, bool braced);
 
 // `value` converted to the remote type when the container has a getter.
 platform::TokenList into_this_type(const Parameters& params, platform::TokenList value);

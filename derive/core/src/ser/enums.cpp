@@ -29,18 +29,20 @@ const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
 
-TokenList string_at_call_site(std::string_view text) {
-  return platform::to_tokens(platform::make_string_literal(text));
+platform::TokenNode string_at_call_site(std::string_view text) {
+  return platform::make_string_literal(text);
 }
 
 // `__field0`, or the `serialize_with` wrapper around it.
-TokenList newtype_field_expr(const Parameters& params, const Variant& variant) {
+platform::TemplateArg newtype_field_expr(const Parameters& params, const Variant& variant) {
   const auto& field = variant.fields.front();
-  TokenList expr{platform::make_ident("__field0")};
+  static const platform::TokenNode k_binding = platform::make_ident("__field0");
+  platform::TokenNode binding = k_binding;
   if (const auto* with = field.attrs.serialize_with()) {
-    return wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
+    return wrap_serialize_field_with(params, field.ty, *with,
+                                     platform::to_tokens(std::move(binding)));
   }
-  return expr;
+  return binding;
 }
 
 platform::SourceSpan newtype_field_span(const Variant& variant) {
@@ -51,39 +53,64 @@ TokenList variant_wrapper(const Parameters& params, const Variant& variant) {
   return wrap_serialize_variant_with(params, *variant.attrs.serialize_with(), variant);
 }
 
+TokenList this_value_of(const Parameters& params) {
+  if (params.this_value_tokens.empty()) return platform::to_tokens(params.this_value);
+  return params.this_value_tokens;
+}
+
+// `ref «binding», ref «binding»`, as a repetition `«( ref «binding» ),*»`
+// would write it, in one list rather than one per binding.
+TokenList ref_bindings(const Variant& variant) {
+  static const TokenList k_ref_comma = TokenTemplate("ref ,").expand({});
+  const size_t n = variant.fields.size();
+  TokenList out;
+  out.reserve(n == 0 ? 0 : 3 * n - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) out.push_back(k_ref_comma[1]);
+    out.push_back(k_ref_comma[0]);
+    out.push_back(variant_binding(variant, i));
+  }
+  return out;
+}
+
 // `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference, then `=> «body»` and, after an expression, the arm's comma: one
-// template per arm, so that neither the pattern nor the body is moved again.
-TokenList variant_arm(const Parameters& params, const Variant& variant, Fragment body) {
-  auto arms = [](std::string_view pattern) {
+// reference, then `=> «body»` and, after an expression, the arm's comma:
+// appended to the match's arms from one shape per arm form.
+void variant_arm(TokenList& arms, const Parameters& params, const Variant& variant, Fragment body) {
+  using Shapes = std::array<fragment::Shape, 2>;
+  auto shapes = [](std::string_view pattern) {
     std::string arm = "«this_value»::«variant_ident»";
     arm += pattern;
     arm += " => «body»";
-    return std::array<TokenTemplate, 2>{TokenTemplate(arm), TokenTemplate(arm + ",")};
+    if (pattern.empty()) {
+      return Shapes{
+          fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "body"}),
+          fragment::Shape(TokenTemplate(arm + ","), {"this_value", "variant_ident", "body"})};
+    }
+    return Shapes{
+        fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "bindings", "body"}),
+        fragment::Shape(TokenTemplate(arm + ","),
+                        {"this_value", "variant_ident", "bindings", "body"})};
   };
-  static const std::array<TokenTemplate, 2> k_unit = arms("");
-  static const std::array<TokenTemplate, 2> k_tuple = arms("(«( ref «binding» ),*»)");
-  static const std::array<TokenTemplate, 2> k_struct = arms(" { «( ref «binding» ),*» }");
-  const size_t form = body.is_block() ? 0 : 1;
-  TokenList this_value = platform::to_tokens(params.this_value);
-  switch (variant.style) {
-    case Style::Unit:
-      return k_unit[form].expand({{"this_value", std::move(this_value)},
-                                  {"variant_ident", variant.ident},
-                                  {"body", fragment::Expr(std::move(body))}});
-    case Style::Newtype:
-    case Style::Tuple:
-      return k_tuple[form].expand({{"this_value", std::move(this_value)},
-                                   {"variant_ident", variant.ident},
-                                   {"binding", variant_bindings(variant)},
-                                   {"body", fragment::Expr(std::move(body))}});
-    case Style::Struct:
-      break;
+  static const Shapes k_unit = shapes("");
+  static const Shapes k_tuple = shapes("(«bindings»)");
+  static const Shapes k_struct = shapes(" { «bindings» }");
+
+  TokenList this_value = this_value_of(params);
+  platform::TokenNode ident = variant.ident;
+  fragment::ExprValue body_expr(std::move(body));
+  const fragment::Shape::Value body_value = body_expr.value();
+  const size_t form = body_expr.is_block() ? 0 : 1;
+  if (variant.style == Style::Unit) {
+    const std::array<fragment::Shape::Value, 3> values{
+        {{nullptr, &this_value}, {&ident, nullptr}, body_value}};
+    k_unit[form].append_to(arms, values);
+    return;
   }
-  return k_struct[form].expand({{"this_value", std::move(this_value)},
-                                {"variant_ident", variant.ident},
-                                {"binding", variant_bindings(variant)},
-                                {"body", fragment::Expr(std::move(body))}});
+  TokenList bindings = ref_bindings(variant);
+  const std::array<fragment::Shape::Value, 4> values{
+      {{nullptr, &this_value}, {&ident, nullptr}, {nullptr, &bindings}, body_value}};
+  (variant.style == Style::Struct ? k_struct : k_tuple)[form].append_to(arms, values);
 }
 
 TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
@@ -99,7 +126,7 @@ TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) 
   }
   std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.text +
                         " cannot be serialized";
-  return k_arm.expand({{"this_value", platform::to_tokens(params.this_value)},
+  return k_arm.expand({{"this_value", this_value_of(params)},
                        {"variant_ident", variant.ident},
                        {"pattern", std::move(pattern)},
                        {"message", string_at_call_site(message)}});
@@ -109,12 +136,12 @@ TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) 
 // then `extra`, then `end`: the unit and newtype forms of the tagged
 // representations.
 TokenList tagged_struct(const internals::attr::Container& attrs, const std::string& tag,
-                        TokenList tag_value, uint32_t len, TokenList extra) {
+                        platform::TemplateArg tag_value, uint32_t len, TokenList extra) {
   static const TokenTemplate k_body{
       "let mut __struct = _korvo::Serializer::serialize_struct(__serializer, «type_name», "
       "«len»)?; _korvo::ser::SerializeStruct::serialize_field(&mut __struct, «tag», "
       "«tag_value»)?; «extra» _korvo::ser::SerializeStruct::end(__struct)"};
-  return k_body.expand({{"type_name", platform::to_tokens(type_name_of(attrs))},
+  return k_body.expand({{"type_name", type_name_of(attrs).to_token()},
                         {"len", platform::make_int_literal(len)},
                         {"tag", string_at_call_site(tag)},
                         {"tag_value", std::move(tag_value)},
@@ -125,24 +152,29 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «( «arms» )*» }"};
+  static const TokenTemplate k_body{"match *«self» { «arms» }"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
   if (variants.size() > UINT32_MAX) {
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
-  std::vector<TokenList> arms;
+  TokenList arms;
+  // An arm is about 8 tokens at its top level.
+  arms.reserve(8 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
-    arms.push_back(serialize_variant(params, variants[i], static_cast<uint32_t>(i), attrs));
+    serialize_variant(arms, params, variants[i], static_cast<uint32_t>(i), attrs);
   }
-  if (params.is_remote && attrs.non_exhaustive()) arms.push_back(k_unrecognized.expand({}));
+  if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
   return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
 }
 
-TokenList serialize_variant(const Parameters& params, const Variant& variant, uint32_t index,
-                            const internals::attr::Container& attrs) {
-  if (variant.attrs.skip_serializing()) return skipped_variant_arm(params, variant);
+void serialize_variant(TokenList& arms, const Parameters& params, const Variant& variant,
+                       uint32_t index, const internals::attr::Container& attrs) {
+  if (variant.attrs.skip_serializing()) {
+    arms.append(skipped_variant_arm(params, variant));
+    return;
+  }
 
   const auto& tag = attrs.tag();
   Fragment body = Fragment::Expr({});
@@ -156,7 +188,7 @@ TokenList serialize_variant(const Parameters& params, const Variant& variant, ui
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  return variant_arm(params, variant, std::move(body));
+  variant_arm(arms, params, variant, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
@@ -175,20 +207,20 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_with.expand({{"type_name", platform::to_tokens(type_name)},
+    return Fragment::Expr(k_with.expand({{"type_name", type_name.to_token()},
                                          {"index", variant_index_literal(index)},
-                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"variant_name", variant_name.to_token()},
                                          {"variant_wrapper", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Expr(k_unit.expand({{"type_name", platform::to_tokens(type_name)},
+      return Fragment::Expr(k_unit.expand({{"type_name", type_name.to_token()},
                                            {"index", variant_index_literal(index)},
-                                           {"variant_name", platform::to_tokens(variant_name)}}));
+                                           {"variant_name", variant_name.to_token()}}));
     case Style::Newtype: {
-      TokenList call = k_newtype.expand({{"type_name", platform::to_tokens(type_name)},
+      TokenList call = k_newtype.expand({{"type_name", type_name.to_token()},
                                          {"index", variant_index_literal(index)},
-                                         {"variant_name", platform::to_tokens(variant_name)},
+                                         {"variant_name", variant_name.to_token()},
                                          {"field_expr", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
@@ -212,24 +244,23 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
       "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
-  TokenList enum_ident = string_at_call_site(params.type_name());
-  TokenList variant_text = string_at_call_site(variant.ident.text);
+  platform::TokenNode enum_ident = string_at_call_site(params.type_name());
+  platform::TokenNode variant_text = string_at_call_site(variant.ident.text);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(
-        k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                 {"variant_text", std::move(variant_text)},
-                                 {"tag", string_at_call_site(tag)},
-                                 {"variant_name", platform::to_tokens(variant_name)},
-                                 {"value", variant_wrapper(params, variant)}}));
+    return Fragment::Expr(k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
+                                                   {"variant_text", std::move(variant_text)},
+                                                   {"tag", string_at_call_site(tag)},
+                                                   {"variant_name", variant_name.to_token()},
+                                                   {"value", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Block(tagged_struct(attrs, tag, platform::to_tokens(variant_name), 1, {}));
+      return Fragment::Block(tagged_struct(attrs, tag, variant_name.to_token(), 1, {}));
     case Style::Newtype: {
       TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
                                                 {"variant_text", std::move(variant_text)},
                                                 {"tag", string_at_call_site(tag)},
-                                                {"variant_name", platform::to_tokens(variant_name)},
+                                                {"variant_name", variant_name.to_token()},
                                                 {"value", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
@@ -262,9 +293,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   auto variant_value = [&] {
-    return k_variant_value.expand({{"type_name", platform::to_tokens(type_name)},
+    return k_variant_value.expand({{"type_name", type_name.to_token()},
                                    {"index", variant_index_literal(index)},
-                                   {"variant_name", platform::to_tokens(variant_name)}});
+                                   {"variant_name", variant_name.to_token()}});
   };
   const bool has_with = variant.attrs.serialize_with() != nullptr;
   if (!has_with) {

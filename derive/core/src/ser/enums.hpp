@@ -15,9 +15,10 @@ namespace korvo::ser {
 fragment::Fragment serialize_enum(const Parameters& params,
                                   const std::vector<internals::ast::Variant>& variants,
                                   const internals::attr::Container& attrs);
-platform::TokenList serialize_variant(const Parameters& params,
-                                      const internals::ast::Variant& variant, uint32_t index,
-                                      const internals::attr::Container& attrs);
+// Appends the variant's match arm to `arms`.
+void serialize_variant(platform::TokenList& arms, const Parameters& params,
+                       const internals::ast::Variant& variant, uint32_t index,
+                       const internals::attr::Container& attrs);
 fragment::Fragment serialize_externally_tagged_variant(const Parameters& params,
                                                        const internals::ast::Variant& variant,
                                                        uint32_t index,

@@ -1,7 +1,7 @@
 #include "src/ser/fields.hpp"
 
 #include <array>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,7 +9,7 @@
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
 #include "src/bound.hpp"
-#include "src/internals/respan.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::ser {
 
@@ -58,31 +58,64 @@ std::array<TokenTemplate, 3> plain_stmts(std::string_view method, std::string_vi
           TokenTemplate(text("&{«self».«member»}"))};
 }
 
-// The method path's tokens go to `span`, as serialize_field and
-// serialize_element give them.
-TokenList plain_stmt(const TokenTemplate& tmpl, SourceSpan span,
-                     std::initializer_list<platform::TemplateBinding> bindings) {
-  TokenList out = tmpl.expand(bindings);
-  internals::respan::respan_call_path(out, span);
-  return out;
+// A plain statement's shape: the statements go straight into the body's list.
+class PlainShape {
+ public:
+  PlainShape(const TokenTemplate& tmpl, bool has_key, PlainValue value)
+      : has_key_(has_key), has_self_(value != PlainValue::Binding), shape_(make(tmpl)) {}
+
+  size_t size() const { return shape_.size(); }
+
+  // `key` and `self` are read only where the statement has them.
+  void append_to(TokenList& out, SourceSpan span, platform::TokenNode& key,
+                 platform::TokenNode& self, platform::TokenNode& member) const {
+    std::array<fragment::Shape::Value, 3> values;
+    size_t n = 0;
+    if (has_key_) values[n++].node = &key;
+    if (has_self_) values[n++].node = &self;
+    values[n++].node = &member;
+    shape_.append_to(out, std::span(values.data(), n), span);
+  }
+
+ private:
+  fragment::Shape make(const TokenTemplate& tmpl) const {
+    if (has_key_) {
+      return has_self_ ? fragment::Shape(tmpl, {"key", "self", "member"})
+                       : fragment::Shape(tmpl, {"key", "member"});
+    }
+    return has_self_ ? fragment::Shape(tmpl, {"self", "member"})
+                     : fragment::Shape(tmpl, {"member"});
+  }
+
+  bool has_key_;
+  bool has_self_;
+  fragment::Shape shape_;
+};
+
+const PlainShape& plain_field_shape(StructTrait kind, PlainValue value) {
+  auto shapes = [](StructTrait kind) {
+    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_field_text(kind), "«key», ");
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0], true, PlainValue::Binding),
+                                     PlainShape(tmpls[1], true, PlainValue::Borrow),
+                                     PlainShape(tmpls[2], true, PlainValue::BorrowPacked)};
+  };
+  static const std::array<PlainShape, 3> k_rows[] = {shapes(StructTrait::SerializeMap),
+                                                     shapes(StructTrait::SerializeStruct),
+                                                     shapes(StructTrait::SerializeStructVariant)};
+  return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
-TokenList plain_field_stmt(StructTrait kind, PlainValue value, SourceSpan span,
-                           std::initializer_list<platform::TemplateBinding> bindings) {
-  static const std::array<TokenTemplate, 3> k_rows[] = {
-      plain_stmts(serialize_field_text(StructTrait::SerializeMap), "«key», "),
-      plain_stmts(serialize_field_text(StructTrait::SerializeStruct), "«key», "),
-      plain_stmts(serialize_field_text(StructTrait::SerializeStructVariant), "«key», ")};
-  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
-}
-
-TokenList plain_element_stmt(TupleTrait kind, PlainValue value, SourceSpan span,
-                             std::initializer_list<platform::TemplateBinding> bindings) {
-  static const std::array<TokenTemplate, 3> k_rows[] = {
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTuple), ""),
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleStruct), ""),
-      plain_stmts(serialize_element_text(TupleTrait::SerializeTupleVariant), "")};
-  return plain_stmt(k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)], span, bindings);
+const PlainShape& plain_element_shape(TupleTrait kind, PlainValue value) {
+  auto shapes = [](TupleTrait kind) {
+    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_element_text(kind), "");
+    return std::array<PlainShape, 3>{PlainShape(tmpls[0], false, PlainValue::Binding),
+                                     PlainShape(tmpls[1], false, PlainValue::Borrow),
+                                     PlainShape(tmpls[2], false, PlainValue::BorrowPacked)};
+  };
+  static const std::array<PlainShape, 3> k_rows[] = {shapes(TupleTrait::SerializeTuple),
+                                                     shapes(TupleTrait::SerializeTupleStruct),
+                                                     shapes(TupleTrait::SerializeTupleVariant)};
+  return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
 }  // namespace
@@ -159,30 +192,27 @@ TokenList with_wrapped(const Parameters& params, const Field& field, TokenList e
 
 }  // namespace
 
-std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
-                                                      const Parameters& params, bool is_enum,
-                                                      TupleTrait kind) {
+TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
+                                         bool is_enum, TupleTrait kind) {
   static const TokenTemplate k_stmt{"«func»(&mut __korvo_state, «expr»)?;"};
   static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
 
-  std::vector<TokenList> out;
-  out.reserve(fields.size());
+  const PlainShape& shape = plain_element_shape(
+      kind, is_enum ? PlainValue::Binding
+                    : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
+  TokenList out;
+  out.reserve(fields.size() * shape.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto position = static_cast<uint32_t>(i);
-    // The common element, its binding or borrow written once, in one template.
+    // The common element, its binding or borrow, copied from one shape.
     if (is_plain(field, params, is_enum)) {
-      const SourceSpan span = span_of(field.syntax);
-      if (is_enum) {
-        out.push_back(plain_element_stmt(kind, PlainValue::Binding, span,
-                                         {{"member", platform::format_ident("__field{}", i)}}));
-      } else {
-        out.push_back(plain_element_stmt(
-            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, span,
-            {{"self", params.self_ident},
-             {"member", platform::to_tokens(position_member(position))}}));
-      }
+      platform::TokenNode self = params.self_ident;
+      platform::TokenNode member = is_enum ? platform::format_ident("__field{}", i)
+                                           : platform::to_token(position_member(position));
+      platform::TokenNode no_key;
+      shape.append_to(out, span_of(field.syntax), no_key, self, member);
       continue;
     }
     TokenList expr = is_enum ? platform::to_tokens(platform::format_ident("__field{}", i))
@@ -190,16 +220,16 @@ std::vector<TokenList> serialize_tuple_struct_visitor(const Fields& fields,
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
     TokenList func = serialize_element(kind, span_of(field.syntax));
-    out.push_back(skip ? k_guarded.expand({{"skip", std::move(*skip)},
-                                           {"func", std::move(func)},
-                                           {"expr", std::move(expr)}})
-                       : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
+    out.append(skip ? k_guarded.expand({{"skip", std::move(*skip)},
+                                        {"func", std::move(func)},
+                                        {"expr", std::move(expr)}})
+                    : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
   }
   return out;
 }
 
-std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Parameters& params,
-                                                bool is_enum, StructTrait kind) {
+TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params, bool is_enum,
+                                   StructTrait kind) {
   static const TokenTemplate k_flatten{
       "«serialize»(&«expr», _korvo::__private::ser::FlatMapSerializer(&mut __korvo_state))?;"};
   static const TokenTemplate k_serialize{"_korvo::Serialize::serialize"};
@@ -208,30 +238,24 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
       "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
   static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
 
-  std::vector<TokenList> out;
-  out.reserve(fields.size());
+  const PlainShape& shape = plain_field_shape(
+      kind, is_enum ? PlainValue::Binding
+                    : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
+  TokenList out;
+  out.reserve(fields.size() * shape.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
-    // The common field, its binding or borrow written once, in one template.
+    platform::TokenNode key = field.attrs.name().serialize_name().to_token();
+    // The common field, its binding or borrow, copied from one shape.
     if (!field.attrs.flatten() && is_plain(field, params, is_enum)) {
-      TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
-      if (is_enum) {
-        out.push_back(plain_field_stmt(
-            kind, PlainValue::Binding, field_span,
-            {{"key", std::move(key)}, {"member", platform::to_tokens(field.member)}}));
-      } else {
-        out.push_back(plain_field_stmt(
-            kind, params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow, field_span,
-            {{"key", std::move(key)},
-             {"self", params.self_ident},
-             {"member", platform::to_tokens(field.member)}}));
-      }
+      platform::TokenNode self = params.self_ident;
+      platform::TokenNode member = platform::to_token(field.member);
+      shape.append_to(out, field_span, key, self, member);
       continue;
     }
     TokenList expr =
         is_enum ? platform::to_tokens(field.member) : get_member(params, field, field.member);
-    TokenList key = platform::to_tokens(field.attrs.name().serialize_name());
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
 
@@ -243,27 +267,25 @@ std::vector<TokenList> serialize_struct_visitor(const Fields& fields, const Para
           {{"func", serialize_field(kind, field_span)}, {"key", key}, {"expr", std::move(expr)}});
     }
     if (!skip) {
-      out.push_back(std::move(ser));
+      out.append(std::move(ser));
     } else if (auto skip_func = skip_field(kind, field_span)) {
-      out.push_back(k_guarded.expand({{"skip", std::move(*skip)},
-                                      {"ser", std::move(ser)},
-                                      {"skip_func", std::move(*skip_func)},
-                                      {"key", std::move(key)}}));
+      out.append(k_guarded.expand({{"skip", std::move(*skip)},
+                                   {"ser", std::move(ser)},
+                                   {"skip_func", std::move(*skip_func)},
+                                   {"key", std::move(key)}}));
     } else {
-      out.push_back(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
+      out.append(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
     }
   }
   return out;
 }
 
-TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg) {
+TokenList serialize_len(const TokenList& init, const Fields& fields, const LenArg& arg) {
   // `«init» + «term» + …`, built by hand: most terms are the one token `1`,
   // which a repetition would take as a list each.
-  static const TokenTemplate k_plus_one{"+ 1"};
+  static const TokenList k_plus_one = TokenTemplate("+ 1").expand({});
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
-  const TokenList plus_one = k_plus_one.expand({});
-  const platform::TokenNode& plus = plus_one[0];
-  const platform::TokenNode& one = plus_one[1];
+  const platform::TokenNode& plus = k_plus_one[0];
   std::vector<TokenList> conditional;
   size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -280,16 +302,17 @@ TokenList serialize_len(TokenList init, const Fields& fields, const LenArg& arg)
   }
   TokenList out;
   out.reserve(total);
-  for (platform::TokenNode& node : init) out.push_back(std::move(node));
+  out.append(init);
   size_t next = 0;
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
-    out.push_back(plus);
     if (field.attrs.skip_serializing_if() == nullptr) {
-      out.push_back(one);
+      // `+ 1` copied as a range: leaf tokens copy as their bytes.
+      out.append(k_plus_one.data(), k_plus_one.data() + 2);
       continue;
     }
-    for (platform::TokenNode& node : conditional[next++]) out.push_back(std::move(node));
+    out.push_back(plus);
+    out.append(std::move(conditional[next++]));
   }
   return out;
 }
@@ -384,11 +407,14 @@ std::vector<TokenList> variant_bindings(const internals::ast::Variant& variant) 
   std::vector<TokenList> out;
   out.reserve(variant.fields.size());
   for (size_t i = 0; i < variant.fields.size(); ++i) {
-    const auto* name = variant.fields[i].member.named();
-    out.push_back(name != nullptr ? platform::to_tokens(*name)
-                                  : platform::to_tokens(platform::format_ident("__field{}", i)));
+    out.push_back(platform::to_tokens(variant_binding(variant, i)));
   }
   return out;
+}
+
+platform::TokenNode variant_binding(const internals::ast::Variant& variant, size_t i) {
+  const auto* name = variant.fields[i].member.named();
+  return name != nullptr ? *name : platform::format_ident("__field{}", i);
 }
 
 bool any_serialized(const Fields& fields) {

@@ -30,18 +30,17 @@ platform::TokenList serialize_element(TupleTrait kind, platform::SourceSpan span
 using Fields = std::vector<internals::ast::Field>;
 
 // One statement per field that is not `skip_serializing`, in declaration
-// order. With `is_enum` the values are the variant pattern's bindings.
-std::vector<platform::TokenList> serialize_tuple_struct_visitor(const Fields& fields,
-                                                                const Parameters& params,
-                                                                bool is_enum, TupleTrait kind);
-std::vector<platform::TokenList> serialize_struct_visitor(const Fields& fields,
-                                                          const Parameters& params, bool is_enum,
-                                                          StructTrait kind);
+// order, in one list. With `is_enum` the values are the variant pattern's
+// bindings.
+platform::TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
+                                                   bool is_enum, TupleTrait kind);
+platform::TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params,
+                                             bool is_enum, StructTrait kind);
 
 // `«init» + «term» ...` over the fields that are not `skip_serializing`;
 // `arg(field, position)` is what a conditional term passes to its predicate.
 using LenArg = platform::FunctionRef<platform::TokenList(const internals::ast::Field&, uint32_t)>;
-platform::TokenList serialize_len(platform::TokenList init, const Fields& fields,
+platform::TokenList serialize_len(const platform::TokenList& init, const Fields& fields,
                                   const LenArg& arg);
 
 // The wrapper template: a hidden struct holding references with lifetime
@@ -82,6 +81,8 @@ bool any_serialized(const Fields& fields);
 
 // The bindings a variant's match pattern makes: field names, or `__field«i»`.
 std::vector<platform::TokenList> variant_bindings(const internals::ast::Variant& variant);
+// The binding of field `i`, as above.
+platform::TokenNode variant_binding(const internals::ast::Variant& variant, size_t i);
 std::vector<const platform::TypeSyntax*> field_types(const Fields& fields);
 
 }  // namespace korvo::ser

@@ -19,6 +19,10 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
   params.self_ident = platform::make_ident(params.is_remote ? "__self" : "self");
   params.this_type = this_::this_type(cont);
   params.this_value = this_::this_value(cont);
+  if (cont.data.as_enum() != nullptr) {
+    params.this_value_tokens = platform::to_tokens(params.this_value);
+    params.this_value_tokens.freeze();
+  }
   params.is_packed = cont.attrs.is_packed();
   params.generics = build_generics(cont);
   return params;
@@ -38,9 +42,13 @@ platform::GenericsSyntax build_generics(const internals::ast::Container& cont) {
   if (const auto* predicates = cont.attrs.ser_bound()) {
     return bound::with_where_predicates(std::move(generics), *predicates);
   }
-  platform::PathSyntax serialize = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
-  serialize.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
-  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, serialize);
+  // At the call site and only read: built once.
+  static const platform::PathSyntax k_serialize = [] {
+    platform::PathSyntax path = platform::PathSyntax::from_ident(platform::make_ident("_korvo"));
+    path.segments.push(platform::PathSegmentSyntax{platform::make_ident("Serialize"), {}}, "::");
+    return path;
+  }();
+  return bound::with_bound(cont, std::move(generics), needs_serialize_bound, k_serialize);
 }
 
 bool needs_serialize_bound(const internals::attr::Field& field,
@@ -73,14 +81,15 @@ TokenList get_member(const Parameters& params, const internals::ast::Field& fiel
   }
   const TokenTemplate& borrow = params.is_packed ? k_borrow_packed : k_borrow;
   TokenList inner =
-      borrow.expand({{"self", params.self_ident}, {"member", platform::to_tokens(member)}});
+      borrow.expand({{"self", params.self_ident}, {"member", platform::to_token(member)}});
   if (!params.is_remote) return inner;
   return k_constrain.expand({{"ty", platform::to_tokens(field.ty)}, {"inner", std::move(inner)}});
 }
 
-TokenList mut_if(bool is_mut) {
-  if (!is_mut) return {};
-  return platform::to_tokens(platform::make_ident("mut"));
+platform::TemplateArg mut_if(bool is_mut) {
+  static const platform::TokenNode k_mut = platform::make_ident("mut");
+  if (!is_mut) return TokenList();
+  return k_mut;
 }
 
 Style effective_style(const internals::ast::Variant& variant) {

@@ -6,6 +6,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/syntax.hpp"
+#include "platform/template.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ast.hpp"
 
@@ -16,6 +17,8 @@ struct Parameters {
   platform::TokenNode self_ident;
   platform::PathSyntax this_type;
   platform::PathSyntax this_value;
+  // For an enum, `this_value` printed once and frozen: every arm starts with it.
+  platform::TokenList this_value_tokens;
   platform::GenericsSyntax generics;
   bool is_remote = false;
   bool is_packed = false;
@@ -38,7 +41,7 @@ platform::TokenList get_member(const Parameters& params, const internals::ast::F
                                const platform::MemberSyntax& member);
 
 // `mut`, or nothing.
-platform::TokenList mut_if(bool is_mut);
+platform::TemplateArg mut_if(bool is_mut);
 
 // A newtype variant whose field is skipped serializes as a unit variant.
 internals::ast::Style effective_style(const internals::ast::Variant& variant);

@@ -17,8 +17,8 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList type_name_tokens(const internals::attr::Container& attrs) {
-  return platform::to_tokens(attrs.name().serialize_name());
+platform::TokenNode type_name_tokens(const internals::attr::Container& attrs) {
+  return attrs.name().serialize_name().to_token();
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ Fragment serialize_transparent(const internals::ast::Container& cont, const Para
     value = get_member(params, *field, field->member);
   } else {
     const TokenTemplate& borrow = params.is_packed ? k_borrow_packed : k_borrow;
-    value = borrow.expand(
-        {{"self", params.self_ident}, {"member", platform::to_tokens(field->member)}});
+    value =
+        borrow.expand({{"self", params.self_ident}, {"member", platform::to_token(field->member)}});
   }
   return Fragment::Block(k_body.expand({{"path", std::move(path)}, {"value", std::move(value)}}));
 }
@@ -94,13 +94,13 @@ Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
                                 const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct(__serializer, "
-      "«type_name», «len»)?; «( «stmts» )*» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
-  static const TokenTemplate k_zero{"0"};
+      "«type_name», «len»)?; «stmts» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
+  static const TokenList k_zero{platform::make_int_literal(0)};
 
-  TokenList len = serialize_len(k_zero.expand({}), fields, [&](const Field& field, uint32_t i) {
+  TokenList len = serialize_len(k_zero, fields, [&](const Field& field, uint32_t i) {
     return get_member(params, field, platform::MemberSyntax{i, {}});
   });
-  std::vector<TokenList> stmts =
+  TokenList stmts =
       serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
                                         {"type_name", type_name_tokens(attrs)},
@@ -136,19 +136,20 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
                                     const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, "
-      "«type_name», «len»)?; «tag_stmt» «( «stmts» )*» "
+      "«type_name», «len»)?; «tag_stmt» «stmts» "
       "_korvo::ser::SerializeStruct::end(__korvo_state)"};
   static const TokenTemplate k_init{"«tag_exists» as usize"};
+  static const TokenList k_init_true =
+      k_init.expand({{"tag_exists", platform::make_ident("true")}});
+  static const TokenList k_init_false =
+      k_init.expand({{"tag_exists", platform::make_ident("false")}});
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeStruct);
   const bool has_tag = !tag_stmt.empty();
-  TokenList init =
-      k_init.expand({{"tag_exists", platform::make_ident(has_tag ? "true" : "false")}});
-  TokenList len = serialize_len(std::move(init), fields, [&](const Field& field, uint32_t) {
-    return get_member(params, field, field.member);
-  });
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
+  TokenList len = serialize_len(
+      has_tag ? k_init_true : k_init_false, fields,
+      [&](const Field& field, uint32_t) { return get_member(params, field, field.member); });
+  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
                                         {"type_name", type_name_tokens(attrs)},
                                         {"len", std::move(len)},
@@ -160,13 +161,12 @@ Fragment serialize_struct_as_map(const Parameters& params, const Fields& fields,
                                  const internals::attr::Container& attrs) {
   static const TokenTemplate k_body{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
-      "_korvo::__private::None)?; «tag_stmt» «( «stmts» )*» "
+      "_korvo::__private::None)?; «tag_stmt» «stmts» "
       "_korvo::ser::SerializeMap::end(__korvo_state)"};
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeMap);
   const bool is_mut = any_serialized(fields) || !tag_stmt.empty();
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
+  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
   return Fragment::Block(k_body.expand({{"let_mut", mut_if(is_mut)},
                                         {"tag_stmt", std::move(tag_stmt)},
                                         {"stmts", std::move(stmts)}}));

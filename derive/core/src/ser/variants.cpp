@@ -15,12 +15,13 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList name_literal(const Name& name) {
-  return platform::to_tokens(name);
+platform::TokenNode name_literal(const Name& name) {
+  return name.to_token();
 }
 
-TokenList zero() {
-  return platform::to_tokens(platform::make_int_literal(0));
+const TokenList& zero() {
+  static const TokenList k_zero{platform::make_int_literal(0)};
+  return k_zero;
 }
 
 TokenList tuple_len(const Fields& fields) {
@@ -37,23 +38,23 @@ TokenList struct_len(const Fields& fields) {
 
 }  // namespace
 
-TokenList variant_index_literal(uint32_t index) {
-  return platform::to_tokens(platform::make_int_literal(index, "u32"));
+platform::TokenNode variant_index_literal(uint32_t index) {
+  return platform::make_int_literal(index, "u32");
 }
 
 Fragment serialize_tuple_variant(const TupleVariantKind& context, const Parameters& params,
                                  const Fields& fields) {
   static const TokenTemplate k_external{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_variant(__serializer, "
-      "«type_name», «index», «variant_name», «len»)?; «( «stmts» )*» "
+      "«type_name», «index», «variant_name», «len»)?; «stmts» "
       "_korvo::ser::SerializeTupleVariant::end(__korvo_state)"};
   static const TokenTemplate k_untagged{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple(__serializer, «len»)?; "
-      "«( «stmts» )*» _korvo::ser::SerializeTuple::end(__korvo_state)"};
+      "«stmts» _korvo::ser::SerializeTuple::end(__korvo_state)"};
 
-  TokenList let_mut = mut_if(any_serialized(fields));
+  platform::TemplateArg let_mut = mut_if(any_serialized(fields));
   if (context.kind == TupleVariantKind::Kind::ExternallyTagged) {
-    std::vector<TokenList> stmts =
+    TokenList stmts =
         serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTupleVariant);
     return Fragment::Block(
         k_external.expand({{"let_mut", std::move(let_mut)},
@@ -63,7 +64,7 @@ Fragment serialize_tuple_variant(const TupleVariantKind& context, const Paramete
                            {"len", tuple_len(fields)},
                            {"stmts", std::move(stmts)}}));
   }
-  std::vector<TokenList> stmts =
+  TokenList stmts =
       serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTuple);
   return Fragment::Block(k_untagged.expand(
       {{"let_mut", std::move(let_mut)}, {"len", tuple_len(fields)}, {"stmts", std::move(stmts)}}));
@@ -73,16 +74,16 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
                                   const Fields& fields, const Name& name) {
   static const TokenTemplate k_external{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct_variant(__serializer, "
-      "«name», «index», «variant_name», «len»,)?; «( «stmts» )*» "
+      "«name», «index», «variant_name», «len»,)?; «stmts» "
       "_korvo::ser::SerializeStructVariant::end(__korvo_state)"};
   // Always `mut`: the tag entry borrows the state mutably.
   static const TokenTemplate k_internal{
       "let mut __korvo_state = _korvo::Serializer::serialize_struct(__serializer, «name», «len» + "
       "1,)?; _korvo::ser::SerializeStruct::serialize_field(&mut __korvo_state, «tag», "
-      "«variant_name»,)?; «( «stmts» )*» _korvo::ser::SerializeStruct::end(__korvo_state)"};
+      "«variant_name»,)?; «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
   static const TokenTemplate k_untagged{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, «name», "
-      "«len»,)?; «( «stmts» )*» _korvo::ser::SerializeStruct::end(__korvo_state)"};
+      "«len»,)?; «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
 
   for (const Field& field : fields) {
     if (field.attrs.flatten()) {
@@ -91,7 +92,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
   }
   switch (context.kind) {
     case StructVariantKind::Kind::ExternallyTagged: {
-      std::vector<TokenList> stmts =
+      TokenList stmts =
           serialize_struct_visitor(fields, params, true, StructTrait::SerializeStructVariant);
       return Fragment::Block(
           k_external.expand({{"let_mut", mut_if(any_serialized(fields))},
@@ -102,7 +103,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
                              {"stmts", std::move(stmts)}}));
     }
     case StructVariantKind::Kind::InternallyTagged: {
-      std::vector<TokenList> stmts =
+      TokenList stmts =
           serialize_struct_visitor(fields, params, true, StructTrait::SerializeStruct);
       return Fragment::Block(
           k_internal.expand({{"name", name_literal(name)},
@@ -114,8 +115,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
     case StructVariantKind::Kind::Untagged:
       break;
   }
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, true, StructTrait::SerializeStruct);
+  TokenList stmts = serialize_struct_visitor(fields, params, true, StructTrait::SerializeStruct);
   return Fragment::Block(k_untagged.expand({{"let_mut", mut_if(any_serialized(fields))},
                                             {"name", name_literal(name)},
                                             {"len", struct_len(fields)},
@@ -127,22 +127,21 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
                                                const Name& name) {
   static const TokenTemplate k_untagged{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
-      "_korvo::__private::None)?; «( «stmts» )*» _korvo::ser::SerializeMap::end(__korvo_state)"};
+      "_korvo::__private::None)?; «stmts» _korvo::ser::SerializeMap::end(__korvo_state)"};
   static const TokenTemplate k_internal{
       "let mut __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
       "_korvo::__private::None)?; _korvo::ser::SerializeMap::serialize_entry(&mut __korvo_state, "
-      "«tag», «variant_name»,)?; «( «stmts» )*» _korvo::ser::SerializeMap::end(__korvo_state)"};
+      "«tag», «variant_name»,)?; «stmts» _korvo::ser::SerializeMap::end(__korvo_state)"};
   static const TokenTemplate k_flatten_body{
       "let («( «member», )*») = self.data; let «let_mut» __korvo_state = "
-      "_korvo::Serializer::serialize_map(__serializer, _korvo::__private::None)?; «( «stmts» )*» "
+      "_korvo::Serializer::serialize_map(__serializer, _korvo::__private::None)?; «stmts» "
       "_korvo::ser::SerializeMap::end(__korvo_state)"};
   static const TokenTemplate k_external{
       "«declarations» _korvo::Serializer::serialize_newtype_variant(__serializer, «name», «index», "
       "«variant_name», «instance»)"};
 
-  std::vector<TokenList> stmts =
-      serialize_struct_visitor(fields, params, true, StructTrait::SerializeMap);
-  TokenList let_mut = mut_if(any_serialized(fields));
+  TokenList stmts = serialize_struct_visitor(fields, params, true, StructTrait::SerializeMap);
+  platform::TemplateArg let_mut = mut_if(any_serialized(fields));
   switch (context.kind) {
     case StructVariantKind::Kind::Untagged:
       return Fragment::Block(

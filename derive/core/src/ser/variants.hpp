@@ -48,7 +48,7 @@ struct StructVariantKind {
 };
 
 // A variant's index as the `u32` literal the serializer calls take.
-platform::TokenList variant_index_literal(uint32_t index);
+platform::TokenNode variant_index_literal(uint32_t index);
 
 fragment::Fragment serialize_tuple_variant(const TupleVariantKind& context,
                                            const Parameters& params, const Fields& fields);
