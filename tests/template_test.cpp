@@ -252,6 +252,16 @@ TEST(TemplateTest, BindingErrors) {
       {"«( «a» )*»", {{"a", tokens("x")}}, "a repetition has no hole bound to a list"},
       // The inner list belongs to the inner repetition, so the outer has none.
       {"«( «( «a» )*» )*»", {{"a", lists({"x"})}}, "a repetition has no hole bound to a list"},
+      // Names are compared whole, at every length: a name one letter off is another hole.
+      {"f(«ab»)", {{"ax", tokens("x")}}, "has no hole «ax»"},
+      {"f(«abcde»)", {{"abxde", tokens("x")}}, "has no hole «abxde»"},
+      {"f(«abcdefghi»)", {{"abcdxfghi", tokens("x")}}, "has no hole «abcdxfghi»"},
+      {"f(«abcdefghijklmnopq»)",
+       {{"abcdefghijxlmnopq", tokens("x")}},
+       "has no hole «abcdefghijxlmnopq»"},
+      {"f(«abcdefghijklmnopq»)",
+       {{"abcdefghijklmnopx", tokens("x")}},
+       "has no hole «abcdefghijklmnopx»"},
   };
   for (const Case& c : cases) {
     std::string error = expand_error(c.tmpl, c.args);

@@ -2,6 +2,7 @@
 // loop that copies fixed tokens and bound values.
 #include "platform/template.hpp"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -34,6 +35,37 @@ bool contains_mark(const TokenList& list) {
 void respan(TokenNode& node, SourceSpan span) {
   node.set_span(span);
   for (TokenNode& child : node.children) respan(child, span);
+}
+
+template <class Word>
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Hole names are short: compared a word at a time, in bounds (the last word
+// overlaps the one before it), without a call into the library.
+bool same_name(std::string_view a, std::string_view b) {
+  size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (load<uint64_t>(p + i) != load<uint64_t>(q + i)) return false;
+    }
+    return load<uint64_t>(p + n - 8) == load<uint64_t>(q + n - 8);
+  }
+  if (n >= 4) {
+    return load<uint32_t>(p) == load<uint32_t>(q) &&
+           load<uint32_t>(p + n - 4) == load<uint32_t>(q + n - 4);
+  }
+  if (n >= 2) {
+    return load<uint16_t>(p) == load<uint16_t>(q) &&
+           load<uint16_t>(p + n - 2) == load<uint16_t>(q + n - 2);
+  }
+  return n == 0 || p[0] == q[0];
 }
 
 std::string hole_text(std::string_view name) {
@@ -297,8 +329,8 @@ void TokenTemplate::Program::expand(TokenList& out, const TemplateBinding* args,
   for (size_t rep = 0; rep < rep_holes.size(); ++rep) iteration[rep] = 0;
   for (size_t a = 0; a < count; ++a) {
     // Bindings are nearly always listed in the order the holes appear.
-    size_t hole = a < holes.size() && holes[a] == args[a].name ? a : 0;
-    while (hole < holes.size() && holes[hole] != args[a].name) ++hole;
+    size_t hole = a < holes.size() && same_name(holes[a], args[a].name) ? a : 0;
+    while (hole < holes.size() && !same_name(holes[hole], args[a].name)) ++hole;
     if (hole == holes.size()) {
       throw InternalError("template `" + text + "` has no hole " + hole_text(args[a].name));
     }
