@@ -134,6 +134,24 @@ TEST(ParseStringLiteral, Values) {
   }
 }
 
+// Reading into strings that still hold an earlier literal's value and suffix
+// replaces both, by either the plain or the escaping route.
+TEST(ParseStringLiteral, IntoReplacesEarlierValues) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {R"("first"sfx)", "first", "sfx"}, {R"(" ~")", " ~", ""},
+      {R"("a\tb"x)", "a\tb", "x"},       {R"("z")", "z", ""},
+      {R"(r"raw"q)", "raw", "q"},        {R"("")", "", ""},
+  };
+  std::string value = "stale value that is long enough for the heap";
+  std::string suffix = "stale";
+  for (const auto& [source, want_value, want_suffix] : cases) {
+    ASSERT_TRUE(parse_string_literal_into(source, value, suffix)) << source;
+    EXPECT_EQ(value, want_value) << source;
+    EXPECT_EQ(suffix, want_suffix) << source;
+  }
+  EXPECT_FALSE(parse_string_literal_into(R"("a\q")", value, suffix));
+}
+
 TEST(ParseStringLiteral, Rejects) {
   const std::string rejects[] = {"",
                                  "a",

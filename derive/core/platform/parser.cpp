@@ -116,9 +116,11 @@ Result<std::vector<WherePredicateSyntax>> lit_parse_where_predicates(const Strin
 
 std::optional<StringLitSyntax> string_lit_from_token(const TokenNode& token) {
   if (!token.is_literal()) return std::nullopt;
-  auto value = parse_string_literal(token.text);
-  if (!value) return std::nullopt;
-  return StringLitSyntax{token, std::move(value->value), std::move(value->suffix)};
+  // Read into the result, which is returned without a move.
+  std::optional<StringLitSyntax> out(std::in_place);
+  if (!parse_string_literal_into(token.text, out->value, out->suffix)) return std::nullopt;
+  out->token = token;
+  return out;
 }
 
 }  // namespace korvo::platform
