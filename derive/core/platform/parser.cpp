@@ -115,10 +115,14 @@ Result<std::vector<WherePredicateSyntax>> lit_parse_where_predicates(const Strin
 }
 
 std::optional<StringLitSyntax> string_lit_from_token(const TokenNode& token) {
-  if (!token.is_literal()) return std::nullopt;
-  // Read into the result, which is returned without a move.
-  std::optional<StringLitSyntax> out(std::in_place);
-  if (!parse_string_literal_into(token.text, out->value, out->suffix)) return std::nullopt;
+  // Read into the result, which every path returns by name: no move.
+  std::optional<StringLitSyntax> out;
+  if (!token.is_literal()) return out;
+  out.emplace();
+  if (!parse_string_literal_into(token.text, out->value, out->suffix)) {
+    out.reset();
+    return out;
+  }
   out->token = token;
   return out;
 }
