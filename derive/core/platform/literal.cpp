@@ -416,7 +416,23 @@ std::optional<IntLiteralValue> parse_int_literal(std::string_view source) {
 }
 
 bool is_plain_debug_text(std::string_view utf8) {
-  for (char ch : utf8) {
+  // Eight bytes at a time: each test says exactly whether any byte of the
+  // word is outside the range or is a quote or a backslash.
+  constexpr uint64_t k_ones = 0x0101010101010101ULL;
+  constexpr uint64_t k_highs = 0x8080808080808080ULL;
+  auto has_zero_byte = [](uint64_t v) { return ((v - k_ones) & ~v & k_highs) != 0; };
+  size_t i = 0;
+  for (; utf8.size() - i >= 8; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, utf8.data() + i, 8);
+    if ((x & k_highs) != 0) return false;                    // 0x80 and above
+    if (((x - k_ones * 0x20) & k_highs) != 0) return false;  // below 0x20, no high bits set
+    if (has_zero_byte(x ^ (k_ones * 0x7F)) || has_zero_byte(x ^ (k_ones * '"')) ||
+        has_zero_byte(x ^ (k_ones * '\\'))) {
+      return false;
+    }
+  }
+  for (char ch : utf8.substr(i)) {
     auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
   }
@@ -487,6 +503,12 @@ std::string escape_debug(std::string_view utf8) {
 }
 
 std::string escape_byte_string(std::string_view bytes) {
+  if (is_plain_debug_text(bytes)) {
+    std::string out(bytes.size() + 3, '"');
+    out[0] = 'b';
+    if (!bytes.empty()) std::memcpy(out.data() + 2, bytes.data(), bytes.size());
+    return out;
+  }
   std::string out = "b\"";
   out.reserve(bytes.size() + 3);
   for (char ch : bytes) {
