@@ -27,16 +27,12 @@ constexpr std::string_view k_punct_chars = "=<>!~+-*/%^&|@.,;:#$?";
 // chain of comparisons or a search of k_punct_chars.
 constexpr uint8_t k_class_word = 1;   // ASCII XID_Continue: letters, digits, `_`
 constexpr uint8_t k_class_punct = 2;  // in k_punct_chars
-constexpr uint8_t k_class_space = 4;  // ASCII space, tab, line feed, carriage return
-constexpr uint8_t k_class_high = 8;   // part of a non-ASCII character
 constexpr auto k_byte_class = [] {
   std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) {
+  for (int c = 0; c < 128; ++c) {
     bool word =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    table[c] = static_cast<uint8_t>((word ? k_class_word : 0) | (space ? k_class_space : 0) |
-                                    (c >= 0x80 ? k_class_high : 0));
+    table[c] = word ? k_class_word : 0;
   }
   for (char c : k_punct_chars) table[static_cast<unsigned char>(c)] |= k_class_punct;
   return table;
@@ -178,24 +174,6 @@ class Lexer {
 
 // ---- Reading ------------------------------------------------------------------
 
-// At least the number of top-level tokens of most sources, for one allocation
-// in place of growing through 4, 8, 16: every non-space character that does
-// not continue a word may start a token. Only a hint, counted up to `limit`.
-size_t estimate_tokens(std::string_view src, size_t limit) {
-  size_t n = 0;
-  bool in_word = false;
-  for (char c : src) {
-    if (n >= limit) break;
-    uint8_t cls = byte_class(c);
-    bool word = (cls & (k_class_word | k_class_high)) != 0;
-    bool space = (cls & k_class_space) != 0;
-    n += (!space && !(word && in_word)) ? 1 : 0;
-    in_word = word;
-  }
-  return n;
-}
-
-// Past the end, or a multi-byte character.
 char32_t Lexer::char_at_slow(size_t at, size_t* length) const {
   if (at >= src_.size()) {
     if (length != nullptr) *length = 0;
@@ -736,9 +714,11 @@ std::variant<TokenList, LexError> Lexer::run() {
       }
     }
   }
-  // Long sources (templates) grow as usual past the first few dozen tokens.
+  // One allocation in place of growing through 4, 8, 16: attribute strings
+  // hold a token per two or three bytes. Long sources (templates) grow as
+  // usual past the first few dozen tokens.
   constexpr size_t k_max_reserve = 64;
-  top_.reserve(estimate_tokens(src_, k_max_reserve));
+  top_.reserve(std::min(src_.size() / 2 + 2, k_max_reserve));
   while (pos_ < src_.size() && !error_) {
     if (!step()) break;
   }
