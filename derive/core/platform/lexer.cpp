@@ -151,7 +151,10 @@ class Lexer {
   size_t depth() const { return open_.size() + 1; }
 
   // --- Spans and errors ------------------------------------------------------
-  SourceSpan span_for(size_t offset, size_t length);
+  SourceSpan span_for(size_t offset, size_t length) {
+    return opt_.distinct_spans ? distinct_span_for(offset, length) : opt_.fixed_span;
+  }
+  SourceSpan distinct_span_for(size_t offset, size_t length);
   std::pair<uint32_t, uint32_t> locate(size_t offset);
   bool fail(std::string message, size_t offset);
   size_t max_depth() const { return std::min(opt_.max_group_depth, k_lexer_max_group_depth); }
@@ -189,6 +192,8 @@ char32_t Lexer::char_at_slow(size_t at, size_t* length) const {
 size_t Lexer::ident_end(size_t at) const {
   // ASCII runs without a decode or a table call per character.
   while (at < src_.size() && (byte_class(src_[at]) & k_class_word) != 0) ++at;
+  // Any other ASCII character ends the word.
+  if (at == src_.size() || static_cast<unsigned char>(src_[at]) < 0x80) return at;
   while (at < src_.size()) {
     size_t length = 0;
     if (!is_id_continue(char_at(at, &length))) break;
@@ -664,8 +669,7 @@ bool Lexer::push_doc(bool inner, size_t start, size_t end, size_t text_start, si
 
 // ---- Spans and errors -----------------------------------------------------------
 
-SourceSpan Lexer::span_for(size_t offset, size_t length) {
-  if (!opt_.distinct_spans) return opt_.fixed_span;
+SourceSpan Lexer::distinct_span_for(size_t offset, size_t length) {
   uint64_t index = uint64_t{opt_.first_span} + next_span_;
   ++next_span_;
   if (index > UINT32_MAX) {
