@@ -10,6 +10,28 @@
 namespace korvo::platform {
 namespace {
 
+// Every byte value at every place of a word read eight bytes at a time and of
+// the tail after it: plain exactly for printable ASCII but `"` and `\`.
+TEST(EscapeDebug, PlainTextByEveryByteAndPlace) {
+  for (int b = 0; b < 256; ++b) {
+    bool plain = b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
+    for (size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'a');
+      text[at] = static_cast<char>(b);
+      EXPECT_EQ(is_plain_debug_text(text), plain) << b << " at " << at;
+      if (!plain) continue;
+      EXPECT_EQ(escape_debug(text), "\"" + text + "\"") << b << " at " << at;
+      EXPECT_EQ(escape_byte_string(text), "b\"" + text + "\"") << b << " at " << at;
+    }
+  }
+  EXPECT_TRUE(is_plain_debug_text(""));
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) {
+    if (c != '"' && c != '\\') printable.push_back(c);
+  }
+  EXPECT_TRUE(is_plain_debug_text(printable));
+}
+
 TEST(EscapeDebug, Table) {
   const std::pair<std::string, std::string> cases[] = {
       {"", R"("")"},
@@ -132,6 +154,24 @@ TEST(ParseStringLiteral, Values) {
     EXPECT_EQ(parsed->value, value) << source;
     EXPECT_EQ(parsed->suffix, suffix) << source;
   }
+}
+
+// Reading into strings that still hold an earlier literal's value and suffix
+// replaces both, by either the plain or the escaping route.
+TEST(ParseStringLiteral, IntoReplacesEarlierValues) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {R"("first"sfx)", "first", "sfx"}, {R"(" ~")", " ~", ""},
+      {R"("a\tb"x)", "a\tb", "x"},       {R"("z")", "z", ""},
+      {R"(r"raw"q)", "raw", "q"},        {R"("")", "", ""},
+  };
+  std::string value = "stale value that is long enough for the heap";
+  std::string suffix = "stale";
+  for (const auto& [source, want_value, want_suffix] : cases) {
+    ASSERT_TRUE(parse_string_literal_into(source, value, suffix)) << source;
+    EXPECT_EQ(value, want_value) << source;
+    EXPECT_EQ(suffix, want_suffix) << source;
+  }
+  EXPECT_FALSE(parse_string_literal_into(R"("a\q")", value, suffix));
 }
 
 TEST(ParseStringLiteral, Rejects) {

@@ -109,10 +109,24 @@ constexpr auto kSortedKeywords = [] {
 static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords),
                           [](std::string_view k) { return k.size() <= kMaxKeywordSize; }));
 
+// For each first byte, bit n set if some keyword of n bytes starts with it:
+// most identifiers a parse meets (`T`, `String`, field names) fail this test
+// and skip the search.
+constexpr auto kKeywordLengthsByFirst = [] {
+  std::array<uint16_t, 256> table{};
+  for (std::string_view k : kKeywords) {
+    table[static_cast<unsigned char>(k[0])] |= static_cast<uint16_t>(1u << k.size());
+  }
+  return table;
+}();
+
 }  // namespace
 
 bool is_keyword(std::string_view text) {
   if (text.size() < 2 || text.size() > kMaxKeywordSize) return false;
+  if ((kKeywordLengthsByFirst[static_cast<unsigned char>(text[0])] & (1u << text.size())) == 0) {
+    return false;
+  }
   uint64_t packed = pack_keyword(text);
   auto it =
       std::lower_bound(kSortedKeywords.begin(), kSortedKeywords.end(), packed,

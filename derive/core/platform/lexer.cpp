@@ -4,6 +4,7 @@
 #include "platform/lexer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -22,6 +23,28 @@ constexpr size_t k_max_raw_hashes = 255;
 // appears as a lifetime's quote, which the lexer emits itself.
 constexpr std::string_view k_punct_chars = "=<>!~+-*/%^&|@.,;:#$?";
 
+// Byte classes, asked once or more per character: one load in place of a
+// chain of comparisons or a search of k_punct_chars.
+constexpr uint8_t k_class_word = 1;   // ASCII XID_Continue: letters, digits, `_`
+constexpr uint8_t k_class_punct = 2;  // in k_punct_chars
+constexpr auto k_byte_class = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 128; ++c) {
+    bool word =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    table[c] = word ? k_class_word : 0;
+  }
+  for (char c : k_punct_chars) table[static_cast<unsigned char>(c)] |= k_class_punct;
+  return table;
+}();
+
+uint8_t byte_class(char c) {
+  return k_byte_class[static_cast<unsigned char>(c)];
+}
+bool is_punct_char(char c) {
+  return (byte_class(c) & k_class_punct) != 0;
+}
+
 bool is_ascii_digit(char32_t c) {
   return c >= '0' && c <= '9';
 }
@@ -29,7 +52,8 @@ bool is_ascii_hex_digit(char32_t c) {
   return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool is_id_start(char32_t c) {
-  return c == U'_' || is_xid_start(c);
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == U'_';
+  return is_xid_start(c);
 }
 bool is_id_continue(char32_t c) {
   return is_xid_continue(c);
@@ -68,7 +92,7 @@ GroupDelimiter delimiter_of(char c) {
   }
 }
 
-// An open group, or the top level (delimiter None).
+// An open group.
 struct Frame {
   TokenList tokens;
   GroupDelimiter delimiter = GroupDelimiter::None;
@@ -81,6 +105,8 @@ struct Frame {
 class Lexer {
  public:
   Lexer(std::string_view source, const LexOptions& options) : src_(source), opt_(options) {}
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
 
   std::variant<TokenList, LexError> run();
 
@@ -88,7 +114,14 @@ class Lexer {
   // --- Reading -------------------------------------------------------------
   // The character at byte `at` (0 past the end) and its length in bytes. The
   // text is checked to be UTF-8 before lexing starts.
-  char32_t char_at(size_t at, size_t* length = nullptr) const;
+  char32_t char_at(size_t at, size_t* length = nullptr) const {
+    if (at < src_.size() && static_cast<unsigned char>(src_[at]) < 0x80) {
+      if (length != nullptr) *length = 1;
+      return static_cast<unsigned char>(src_[at]);
+    }
+    return char_at_slow(at, length);
+  }
+  char32_t char_at_slow(size_t at, size_t* length) const;
   bool byte_is(size_t at, char c) const { return at < src_.size() && src_[at] == c; }
   size_t ident_end(size_t at) const;
   size_t suffix_end(size_t at) const;
@@ -113,10 +146,15 @@ class Lexer {
   void push_ident(std::string_view text, size_t start, size_t length);
   void push_punct(std::string_view text, PunctSpacing spacing, size_t start, size_t length);
   bool push_doc(bool inner, size_t start, size_t end, size_t text_start, size_t text_end);
-  void push(TokenNode node) { frames_.back().tokens.push_back(std::move(node)); }
+  void push(TokenNode node) { out_->push_back(std::move(node)); }
+  // Groups open, the top level counting as one.
+  size_t depth() const { return open_.size() + 1; }
 
   // --- Spans and errors ------------------------------------------------------
-  SourceSpan span_for(size_t offset, size_t length);
+  SourceSpan span_for(size_t offset, size_t length) {
+    return opt_.distinct_spans ? distinct_span_for(offset, length) : opt_.fixed_span;
+  }
+  SourceSpan distinct_span_for(size_t offset, size_t length);
   std::pair<uint32_t, uint32_t> locate(size_t offset);
   bool fail(std::string message, size_t offset);
   size_t max_depth() const { return std::min(opt_.max_group_depth, k_lexer_max_group_depth); }
@@ -124,7 +162,11 @@ class Lexer {
   std::string_view src_;
   const LexOptions& opt_;
   size_t pos_ = 0;
-  std::vector<Frame> frames_;
+  // The top level lives here rather than in `open_`: most sources open no
+  // group, and then lexing allocates nothing beyond the tokens.
+  TokenList top_;
+  std::vector<Frame> open_;
+  TokenList* out_ = &top_;  // where tokens go: top_ or the innermost open group
   uint64_t next_span_ = 0;  // spans handed out so far (distinct mode)
   std::optional<LexError> error_;
   // locate() walks forward from the last position it reported.
@@ -135,14 +177,10 @@ class Lexer {
 
 // ---- Reading ------------------------------------------------------------------
 
-char32_t Lexer::char_at(size_t at, size_t* length) const {
+char32_t Lexer::char_at_slow(size_t at, size_t* length) const {
   if (at >= src_.size()) {
     if (length != nullptr) *length = 0;
     return 0;
-  }
-  if (static_cast<unsigned char>(src_[at]) < 0x80) {
-    if (length != nullptr) *length = 1;
-    return static_cast<unsigned char>(src_[at]);
   }
   size_t next = at;
   auto c = decode_utf8(src_, next);
@@ -152,6 +190,10 @@ char32_t Lexer::char_at(size_t at, size_t* length) const {
 }
 
 size_t Lexer::ident_end(size_t at) const {
+  // ASCII runs without a decode or a table call per character.
+  while (at < src_.size() && (byte_class(src_[at]) & k_class_word) != 0) ++at;
+  // Any other ASCII character ends the word.
+  if (at == src_.size() || static_cast<unsigned char>(src_[at]) < 0x80) return at;
   while (at < src_.size()) {
     size_t length = 0;
     if (!is_id_continue(char_at(at, &length))) break;
@@ -254,7 +296,7 @@ bool Lexer::operator_punct(size_t start) {
 }
 
 bool Lexer::punct_follows(size_t at) const {
-  if (at >= src_.size() || k_punct_chars.find(src_[at]) == std::string_view::npos) return false;
+  if (at >= src_.size() || !is_punct_char(src_[at])) return false;
   return !(src_[at] == '/' && (byte_is(at + 1, '/') || byte_is(at + 1, '*')));
 }
 
@@ -294,7 +336,7 @@ bool Lexer::step() {
     return push_literal(start, end);
   }
   if (is_id_start(c)) return ident_or_prefixed(start);
-  if (c < 0x80 && k_punct_chars.find(static_cast<char>(c)) != std::string_view::npos) {
+  if (c < 0x80 && is_punct_char(static_cast<char>(c))) {
     if (opt_.operator_spacing) return operator_punct(start);
     pos_ = start + 1;
     bool joint = punct_follows(pos_);
@@ -502,26 +544,28 @@ bool Lexer::block_comment(size_t start) {
 }
 
 bool Lexer::open_group(size_t start) {
-  if (frames_.size() > max_depth()) return fail("nesting too deep", start);
+  if (depth() > max_depth()) return fail("nesting too deep", start);
   Frame frame;
   frame.delimiter = delimiter_of(src_[start]);
   frame.open_offset = start;
   frame.whole_position = opt_.positions != nullptr ? opt_.positions->size() : 0;
   frame.whole = span_for(start, 1);
   frame.open = span_for(start, 1);
-  frames_.push_back(std::move(frame));
+  open_.push_back(std::move(frame));
+  out_ = &open_.back().tokens;
   pos_ = start + 1;
   return true;
 }
 
 bool Lexer::close_group(size_t start) {
   std::string closer(1, src_[start]);
-  if (frames_.size() == 1) return fail("unexpected closing delimiter: `" + closer + "`", start);
-  if (frames_.back().delimiter != delimiter_of(src_[start])) {
+  if (open_.empty()) return fail("unexpected closing delimiter: `" + closer + "`", start);
+  if (open_.back().delimiter != delimiter_of(src_[start])) {
     return fail("mismatched closing delimiter: `" + closer + "`", start);
   }
-  Frame frame = std::move(frames_.back());
-  frames_.pop_back();
+  Frame frame = std::move(open_.back());
+  open_.pop_back();
+  out_ = open_.empty() ? &top_ : &open_.back().tokens;
   TokenNode node;
   node.kind = TokenKind::Group;
   node.delimiter = frame.delimiter;
@@ -558,7 +602,7 @@ bool Lexer::push_literal(size_t start, size_t end) {
 // Built where it stays: the text is written into the node once.
 void Lexer::push_ident(std::string_view text, size_t start, size_t length) {
   SourceSpan span = span_for(start, length);
-  TokenNode& node = frames_.back().tokens.emplace_back();
+  TokenNode& node = out_->emplace_back();
   node.kind = TokenKind::Ident;
   node.text.assign(text);
   node.set_span(span);
@@ -566,7 +610,7 @@ void Lexer::push_ident(std::string_view text, size_t start, size_t length) {
 
 void Lexer::push_punct(std::string_view text, PunctSpacing spacing, size_t start, size_t length) {
   SourceSpan span = span_for(start, length);
-  TokenNode& node = frames_.back().tokens.emplace_back();
+  TokenNode& node = out_->emplace_back();
   node.text.assign(text);
   node.spacing = spacing;
   node.set_span(span);
@@ -576,7 +620,7 @@ void Lexer::push_punct(std::string_view text, PunctSpacing spacing, size_t start
 // The text is escaped per character as the compiler does it, which also
 // escapes `'`.
 bool Lexer::push_doc(bool inner, size_t start, size_t end, size_t text_start, size_t text_end) {
-  if (frames_.size() > max_depth()) return fail("nesting too deep", start);
+  if (depth() > max_depth()) return fail("nesting too deep", start);
   std::string text;
   text.reserve(text_end - text_start);
   for (size_t p = text_start; p < text_end; ++p) {
@@ -625,8 +669,7 @@ bool Lexer::push_doc(bool inner, size_t start, size_t end, size_t text_start, si
 
 // ---- Spans and errors -----------------------------------------------------------
 
-SourceSpan Lexer::span_for(size_t offset, size_t length) {
-  if (!opt_.distinct_spans) return opt_.fixed_span;
+SourceSpan Lexer::distinct_span_for(size_t offset, size_t length) {
   uint64_t index = uint64_t{opt_.first_span} + next_span_;
   ++next_span_;
   if (index > UINT32_MAX) {
@@ -675,17 +718,21 @@ std::variant<TokenList, LexError> Lexer::run() {
       }
     }
   }
-  frames_.emplace_back();
+  // One allocation in place of growing through 4, 8, 16: attribute strings
+  // hold a token per two or three bytes. Long sources (templates) grow as
+  // usual past the first few dozen tokens.
+  constexpr size_t k_max_reserve = 64;
+  top_.reserve(std::min(src_.size() / 2 + 2, k_max_reserve));
   while (pos_ < src_.size() && !error_) {
     if (!step()) break;
   }
   if (error_) return std::move(*error_);
-  if (frames_.size() > 1) {
-    std::string opener(1, open_char(frames_.back().delimiter));
-    fail("unclosed delimiter: `" + opener + "`", frames_.back().open_offset);
+  if (!open_.empty()) {
+    std::string opener(1, open_char(open_.back().delimiter));
+    fail("unclosed delimiter: `" + opener + "`", open_.back().open_offset);
     return std::move(*error_);
   }
-  return std::move(frames_.back().tokens);
+  return std::move(top_);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // string delimiters, digits per base, exponents and suffixes.
 #include "platform/literal.hpp"
 
+#include <cstring>
 #include <limits>
 
 #include "platform/internal_error.hpp"
@@ -361,10 +362,28 @@ bool is_template_literal(std::string_view text) {
   return quoted && quoted->suffix.empty();
 }
 
-std::optional<StringLiteralValue> parse_string_literal(std::string_view source) {
+bool parse_string_literal_into(std::string_view source, std::string& value, std::string& suffix) {
+  // Nearly every string is `"text"` in printable ASCII without a quote or a
+  // backslash: its value is the text between the quotes, with no suffix.
+  if (source.size() >= 2 && source.front() == '"' && source.back() == '"') {
+    std::string_view body = source.substr(1, source.size() - 2);
+    if (is_plain_debug_text(body)) {
+      value.assign(body);
+      suffix.clear();
+      return true;
+    }
+  }
   auto lit = parse_quoted(source);
-  if (!lit || lit->kind != LiteralKind::Str) return std::nullopt;
-  return StringLiteralValue{std::move(lit->value), std::string(lit->suffix)};
+  if (!lit || lit->kind != LiteralKind::Str) return false;
+  value = std::move(lit->value);
+  suffix.assign(lit->suffix);
+  return true;
+}
+
+std::optional<StringLiteralValue> parse_string_literal(std::string_view source) {
+  std::optional<StringLiteralValue> out(std::in_place);
+  if (!parse_string_literal_into(source, out->value, out->suffix)) return std::nullopt;
+  return out;
 }
 
 std::optional<ByteStringLiteralValue> parse_byte_string_literal(std::string_view source) {
@@ -396,7 +415,37 @@ std::optional<IntLiteralValue> parse_int_literal(std::string_view source) {
   return result;
 }
 
+bool is_plain_debug_text(std::string_view utf8) {
+  // Eight bytes at a time: each test says exactly whether any byte of the
+  // word is outside the range or is a quote or a backslash.
+  constexpr uint64_t k_ones = 0x0101010101010101ULL;
+  constexpr uint64_t k_highs = 0x8080808080808080ULL;
+  auto has_zero_byte = [](uint64_t v) { return ((v - k_ones) & ~v & k_highs) != 0; };
+  size_t i = 0;
+  for (; utf8.size() - i >= 8; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, utf8.data() + i, 8);
+    if ((x & k_highs) != 0) return false;                    // 0x80 and above
+    if (((x - k_ones * 0x20) & k_highs) != 0) return false;  // below 0x20, no high bits set
+    if (has_zero_byte(x ^ (k_ones * 0x7F)) || has_zero_byte(x ^ (k_ones * '"')) ||
+        has_zero_byte(x ^ (k_ones * '\\'))) {
+      return false;
+    }
+  }
+  for (char ch : utf8.substr(i)) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
+  }
+  return true;
+}
+
 std::string escape_debug(std::string_view utf8) {
+  // Names and messages are nearly always plain: filled in one allocation.
+  if (is_plain_debug_text(utf8)) {
+    std::string out(utf8.size() + 2, '"');
+    if (!utf8.empty()) std::memcpy(out.data() + 1, utf8.data(), utf8.size());
+    return out;
+  }
   std::string out;
   out.reserve(utf8.size() + 2);
   out.push_back('"');
@@ -454,6 +503,12 @@ std::string escape_debug(std::string_view utf8) {
 }
 
 std::string escape_byte_string(std::string_view bytes) {
+  if (is_plain_debug_text(bytes)) {
+    std::string out(bytes.size() + 3, '"');
+    out[0] = 'b';
+    if (!bytes.empty()) std::memcpy(out.data() + 2, bytes.data(), bytes.size());
+    return out;
+  }
   std::string out = "b\"";
   out.reserve(bytes.size() + 3);
   for (char ch : bytes) {

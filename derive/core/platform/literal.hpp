@@ -44,6 +44,9 @@ struct StringLiteralValue {
 // continuation (backslash, line feed, then whitespace skipped). Nullopt for
 // anything else: malformed text, trailing tokens, byte and C strings.
 std::optional<StringLiteralValue> parse_string_literal(std::string_view source);
+// The same into `value` and `suffix`; false (both then unspecified) where
+// parse_string_literal gives nullopt.
+bool parse_string_literal_into(std::string_view source, std::string& value, std::string& suffix);
 
 struct ByteStringLiteralValue {
   std::string bytes;
@@ -77,6 +80,9 @@ std::optional<IntLiteralValue> parse_int_literal(std::string_view source);
 // quote stays as is. This is also a valid string literal with that value.
 // Throws InternalError if `utf8` is not well-formed UTF-8.
 std::string escape_debug(std::string_view utf8);
+// True if `utf8` is printable ASCII without `"` or `\`: then escape_debug only
+// adds the quotes, and a string literal of exactly that text has this value.
+bool is_plain_debug_text(std::string_view utf8);
 
 // A byte string literal `b"..."` holding `bytes`: printable ASCII as is except
 // `"` and `\`, the `\0 \t \r \n \\ \"` escapes, every other byte `\xhh`.

@@ -171,13 +171,14 @@ Result<SeparatedList<LifetimeSyntax>> parse_lifetime_bounds(ParseCursor& c) {
 }
 
 bool begins_bound(const ParseCursor& c) {
-  if (c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_colon2() ||
-      c.peek_group(GroupDelimiter::Parenthesis) || c.peek_group(GroupDelimiter::None)) {
-    return true;
-  }
   const TokenNode* t = c.peek();
-  if (t == nullptr || !t->is_ident()) return false;
-  return is_path_word(*t) || t->text == "for" || t->text == "const" || t->text == "use";
+  if (t == nullptr) return false;
+  // An identifier, the usual start, begins no lifetime, punctuation or group.
+  if (t->is_ident()) {
+    return is_path_word(*t) || t->text == "for" || t->text == "const" || t->text == "use";
+  }
+  return c.peek_lifetime() || c.peek_punct('?') || c.peek_punct('~') || c.peek_colon2() ||
+         c.peek_group(GroupDelimiter::Parenthesis) || c.peek_group(GroupDelimiter::None);
 }
 
 namespace {

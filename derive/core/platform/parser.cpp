@@ -115,10 +115,16 @@ Result<std::vector<WherePredicateSyntax>> lit_parse_where_predicates(const Strin
 }
 
 std::optional<StringLitSyntax> string_lit_from_token(const TokenNode& token) {
-  if (!token.is_literal()) return std::nullopt;
-  auto value = parse_string_literal(token.text);
-  if (!value) return std::nullopt;
-  return StringLitSyntax{token, std::move(value->value), std::move(value->suffix)};
+  // Read into the result, which every path returns by name: no move.
+  std::optional<StringLitSyntax> out;
+  if (!token.is_literal()) return out;
+  out.emplace();
+  if (!parse_string_literal_into(token.text, out->value, out->suffix)) {
+    out.reset();
+    return out;
+  }
+  out->token = token;
+  return out;
 }
 
 }  // namespace korvo::platform

@@ -2,6 +2,8 @@
 #include "platform/unicode.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/internal_error.hpp"
@@ -101,6 +103,13 @@ std::optional<char32_t> decode_utf8_sequence(std::string_view text, size_t& pos)
 
 bool is_valid_utf8(std::string_view text) {
   size_t pos = 0;
+  // Eight ASCII bytes at a time first: the high bit of none is set.
+  while (text.size() - pos >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    pos += 8;
+  }
   while (pos < text.size()) {
     // Token text is almost all ASCII: skip runs of it without decoding.
     if (static_cast<unsigned char>(text[pos]) < 0x80) {

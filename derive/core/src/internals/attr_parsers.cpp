@@ -55,7 +55,7 @@ Result<std::optional<StringLitSyntax>> get_lit_str2(const ctxt::Ctxt& cx, symbol
       if (!s->suffix.empty()) {
         cx.error_spanned_by(*s, "unexpected suffix `" + s->suffix + "` on string literal");
       }
-      return std::optional<StringLitSyntax>(std::move(*s));
+      return s;
     }
   }
   auto value = meta.parse_value();
@@ -66,7 +66,7 @@ Result<std::optional<StringLitSyntax>> get_lit_str2(const ctxt::Ctxt& cx, symbol
       if (!s->suffix.empty()) {
         cx.error_spanned_by(*s, "unexpected suffix `" + s->suffix + "` on string literal");
       }
-      return std::optional<StringLitSyntax>(std::move(*s));
+      return s;
     }
   }
   cx.error_spanned_by(*value, "expected korvo " + word(attr_name) + " attribute to be a string: `" +
