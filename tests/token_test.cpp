@@ -4,8 +4,10 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/literal.hpp"
 
 namespace korvo::platform {
 namespace {
@@ -164,6 +166,16 @@ TEST(Token, StringAndByteStringLiterals) {
   EXPECT_EQ(make_string_literal("").text, R"("")");
   EXPECT_EQ(make_byte_string_literal(std::string("a\0\xFF", 3)).text, R"(b"a\0\xff")");
   EXPECT_THROW(make_string_literal("\xFF"), InternalError);
+  // Plain text is written as it is; around the inline size, and with one
+  // character that needs an escape, both match the escaping routines.
+  for (const std::string& value : std::vector<std::string>{
+           "a", "plain name", std::string(20, 'x'), std::string(21, 'x'), std::string(22, 'x'),
+           std::string(40, 'x'), std::string("tab\there"), std::string(30, 'y') + "\x7f"}) {
+    EXPECT_EQ(make_string_literal(value).text, escape_debug(value)) << value;
+    EXPECT_EQ(make_byte_string_literal(value).text, escape_byte_string(value)) << value;
+  }
+  EXPECT_EQ(make_string_literal("tab\there", SourceSpan{4}).span, SourceSpan{4});
+  EXPECT_EQ(make_int_literal(UINT64_MAX, "usize").text, "18446744073709551615usize");
 }
 
 TEST(Token, MakeLiteral) {

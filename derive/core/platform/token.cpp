@@ -366,11 +366,31 @@ TokenNode make_literal_raw(std::string text, SourceSpan span) {
   return literal_node(text, span);
 }
 
+namespace {
+
+// `prefix"text"` written straight into the token: plain text needs no escapes.
+TokenNode plain_quoted_literal(std::string_view prefix, std::string_view text, SourceSpan span) {
+  TokenNode node;
+  node.kind = TokenKind::Literal;
+  char* out = node.text.write(prefix.size() + text.size() + 2);
+  std::memcpy(out, prefix.data(), prefix.size());
+  out += prefix.size();
+  *out++ = '"';
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '"';
+  node.set_span(span);
+  return node;
+}
+
+}  // namespace
+
 TokenNode make_string_literal(std::string_view value, SourceSpan span) {
+  if (is_plain_debug_text(value)) return plain_quoted_literal("", value, span);
   return make_literal_raw(escape_debug(value), span);
 }
 
 TokenNode make_byte_string_literal(std::string_view bytes, SourceSpan span) {
+  if (is_plain_debug_text(bytes)) return plain_quoted_literal("b", bytes, span);
   return make_literal_raw(escape_byte_string(bytes), span);
 }
 

@@ -162,9 +162,7 @@ struct TokenNode {
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_ident(std::string_view t) const { return kind == TokenKind::Ident && text == t; }
   bool is_punct() const { return kind == TokenKind::Punct; }
-  bool is_punct(char c) const {
-    return kind == TokenKind::Punct && text.size() == 1 && text[0] == c;
-  }
+  bool is_punct(char c) const { return kind == TokenKind::Punct && text.is_char(c); }
   bool is_literal() const { return kind == TokenKind::Literal; }
   char punct_char() const { return text.empty() ? '\0' : text[0]; }
 

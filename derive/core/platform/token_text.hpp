@@ -77,6 +77,26 @@ class TokenText {
     init(s);
   }
 
+  // Makes the text `n` bytes long and returns where to write them; what is
+  // there before they are written is unspecified.
+  char* write(size_t n) {
+    release();
+    if (n <= k_inline_capacity) {
+      raw_[k_tag] = static_cast<unsigned char>(n);
+      return reinterpret_cast<char*>(raw_);
+    }
+    char* p = new char[n];
+    uint64_t size = n;
+    std::memcpy(raw_, &p, sizeof p);
+    std::memcpy(raw_ + sizeof p, &size, sizeof size);
+    raw_[k_tag] = k_heap;
+    return p;
+  }
+  // True for the one-character text `c`, read off the inline bytes.
+  bool is_char(char c) const {
+    return raw_[k_tag] == 1 && raw_[0] == static_cast<unsigned char>(c);
+  }
+
   void clear() { release(); }
   // True when the text lives in the value itself, owning no memory.
   bool is_inline() const { return !is_heap(); }
