@@ -82,6 +82,8 @@ Shape::Shape(const platform::TokenTemplate& tmpl, std::initializer_list<std::str
   }
   proto_ = tmpl.expand(markers);
   pieces_ = pieces_of(proto_);
+  // Fixed groups are copied on every filling; frozen, they are shared instead.
+  proto_.freeze();
   std::vector<uint32_t> uses(holes.size(), 0);
   auto count = [&](auto& self, const std::vector<Piece>& pieces) -> void {
     for (const Piece& piece : pieces) {
@@ -158,6 +160,19 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
       }
       case Piece::Group: {
         const platform::TokenNode& node = src[piece.first];
+        // Built in place: nothing else is appended to `out` until it is done.
+        platform::TokenNode& group = out.emplace_back();
+        group.kind = platform::TokenKind::Group;
+        group.delimiter = node.delimiter;
+        group.span = node.span;
+        group.span_open = node.span_open;
+        group.span_close = node.span_close;
+        // A list that alone fills the group becomes its children as it is.
+        if (piece.inner.size() == 1 && piece.inner[0].kind == Piece::Value &&
+            values[piece.inner[0].first].list != nullptr && single_use_[piece.inner[0].first]) {
+          group.children = std::move(*values[piece.inner[0].first].list);
+          break;
+        }
         size_t size = 0;
         for (const Piece& inner : piece.inner) {
           if (inner.kind == Piece::Fixed) {
@@ -170,13 +185,6 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
             size += values[inner.first].kept->size();
           }
         }
-        // Built in place: nothing else is appended to `out` until it is done.
-        platform::TokenNode& group = out.emplace_back();
-        group.kind = platform::TokenKind::Group;
-        group.delimiter = node.delimiter;
-        group.span = node.span;
-        group.span_open = node.span_open;
-        group.span_close = node.span_close;
         group.children.reserve(size);
         append(group.children, node.children, piece.inner, values);
         break;

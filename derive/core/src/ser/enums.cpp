@@ -73,63 +73,111 @@ TokenList ref_bindings(const Variant& variant) {
   return out;
 }
 
-// `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference, then `=> «body»` and, after an expression, the arm's comma:
-// appended to the match's arms from one shape per arm form.
-void variant_arm(TokenList& arms, const Parameters& params, const Variant& variant, Fragment body) {
-  using Shapes = std::array<fragment::Shape, 2>;
-  auto shapes = [](std::string_view pattern) {
-    std::string arm = "«this_value»::«variant_ident»";
-    arm += pattern;
-    arm += " => «body»";
-    if (pattern.empty()) {
-      return Shapes{
-          fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "body"}),
-          fragment::Shape(TokenTemplate(arm + ","), {"this_value", "variant_ident", "body"})};
-    }
-    return Shapes{
-        fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "bindings", "body"}),
-        fragment::Shape(TokenTemplate(arm + ","),
-                        {"this_value", "variant_ident", "bindings", "body"})};
+// `«this_value»::«variant_ident»`, the pattern that binds every field by
+// reference, and `=>`: the head of a variant's arm, which its body follows in
+// the same list.
+void variant_head(TokenList& arms, const Parameters& params, const Variant& variant) {
+  auto shape = [](std::string_view pattern, std::initializer_list<std::string_view> holes) {
+    std::string head = "«this_value»::«variant_ident»";
+    head += pattern;
+    head += " =>";
+    return fragment::Shape(TokenTemplate(head), holes);
   };
-  static const Shapes k_unit = shapes("");
-  static const Shapes k_tuple = shapes("(«bindings»)");
-  static const Shapes k_struct = shapes(" { «bindings» }");
+  static const fragment::Shape k_unit = shape("", {"this_value", "variant_ident"});
+  // A newtype's one field is always `__field0`.
+  static const fragment::Shape k_newtype = shape("(ref __field0)", {"this_value", "variant_ident"});
+  static const fragment::Shape k_tuple =
+      shape("(«bindings»)", {"this_value", "variant_ident", "bindings"});
+  static const fragment::Shape k_struct =
+      shape(" { «bindings» }", {"this_value", "variant_ident", "bindings"});
 
-  TokenList this_value = this_value_of(params);
+  TokenList this_value;
+  fragment::Shape::Value this_arg{nullptr, nullptr, &params.this_value_tokens};
+  if (params.this_value_tokens.empty()) {
+    this_value = platform::to_tokens(params.this_value);
+    this_arg = {nullptr, &this_value};
+  }
   platform::TokenNode ident = variant.ident;
-  fragment::ExprValue body_expr(std::move(body));
-  const fragment::Shape::Value body_value = body_expr.value();
-  const size_t form = body_expr.is_block() ? 0 : 1;
-  if (variant.style == Style::Unit) {
-    const std::array<fragment::Shape::Value, 3> values{
-        {{nullptr, &this_value}, {&ident, nullptr}, body_value}};
-    k_unit[form].append_to(arms, values);
+  if (variant.style == Style::Unit || variant.style == Style::Newtype) {
+    const std::array<fragment::Shape::Value, 2> values{{this_arg, {&ident, nullptr}}};
+    (variant.style == Style::Unit ? k_unit : k_newtype).append_to(arms, values);
     return;
   }
   TokenList bindings = ref_bindings(variant);
-  const std::array<fragment::Shape::Value, 4> values{
-      {{nullptr, &this_value}, {&ident, nullptr}, {nullptr, &bindings}, body_value}};
-  (variant.style == Style::Struct ? k_struct : k_tuple)[form].append_to(arms, values);
+  const std::array<fragment::Shape::Value, 3> values{
+      {this_arg, {&ident, nullptr}, {nullptr, &bindings}}};
+  (variant.style == Style::Struct ? k_struct : k_tuple).append_to(arms, values);
 }
 
-TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
+const platform::TokenNode& comma() {
+  static const platform::TokenNode k_comma = platform::make_punct(',');
+  return k_comma;
+}
+
+// After the head: an expression and the arm's comma, or a block in braces.
+void append_arm_body(TokenList& arms, Fragment body) {
+  if (body.is_block()) {
+    arms.push_back(
+        platform::make_group(platform::GroupDelimiter::Brace, std::move(body).take_tokens()));
+    return;
+  }
+  arms.append(std::move(body).take_tokens());
+  arms.push_back(comma());
+}
+
+// Gives the tokens from `at` up to the first group `span`, as
+// respan_call_path does for a whole list.
+void respan_path_from(TokenList& list, size_t at, platform::SourceSpan span) {
+  if (span == platform::SourceSpan::call_site()) return;
+  for (size_t i = at; i < list.size() && !list[i].is_group(); ++i) list[i].set_span(span);
+}
+
+// The externally tagged call of a unit or newtype variant without
+// `serialize_with`, appended to `out`.
+void external_call_into(TokenList& out, const Parameters& params, const Variant& variant,
+                        uint32_t index, const internals::name::Name& type_name) {
+  static const TokenTemplate k_unit{
+      "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
+      "«variant_name»,)"};
+  static const TokenTemplate k_newtype{
+      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
+      "«variant_name», «field_expr»,)"};
+  const auto& variant_name = variant_name_of(variant);
+  if (effective_style(variant) == Style::Unit) {
+    k_unit.expand_into(out, {{"type_name", type_name.to_token()},
+                             {"index", variant_index_literal(index)},
+                             {"variant_name", variant_name.to_token()}});
+    return;
+  }
+  const size_t at = out.size();
+  k_newtype.expand_into(out, {{"type_name", type_name.to_token()},
+                              {"index", variant_index_literal(index)},
+                              {"variant_name", variant_name.to_token()},
+                              {"field_expr", newtype_field_expr(params, variant)}});
+  respan_path_from(out, at, newtype_field_span(variant));
+}
+
+void skipped_variant_arm(TokenList& arms, const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_arm{
       "«this_value»::«variant_ident» «pattern» => "
       "_korvo::__private::Err(_korvo::ser::Error::custom(«message»)),"};
-  static const TokenTemplate k_braces{"{ .. }"};
-  static const TokenTemplate k_parens{"(..)"};
+  // Frozen: each arm shares their `..` rather than copying it.
+  auto frozen = [](std::string_view text) {
+    TokenList tokens = TokenTemplate(text).expand({});
+    tokens.freeze();
+    return tokens;
+  };
+  static const TokenList k_braces = frozen("{ .. }");
+  static const TokenList k_parens = frozen("(..)");
   TokenList pattern;
-  if (variant.style == Style::Struct) pattern = k_braces.expand({});
-  if (variant.style == Style::Tuple || variant.style == Style::Newtype) {
-    pattern = k_parens.expand({});
-  }
+  if (variant.style == Style::Struct) pattern = k_braces;
+  if (variant.style == Style::Tuple || variant.style == Style::Newtype) pattern = k_parens;
   std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.text +
                         " cannot be serialized";
-  return k_arm.expand({{"this_value", this_value_of(params)},
-                       {"variant_ident", variant.ident},
-                       {"pattern", std::move(pattern)},
-                       {"message", string_at_call_site(message)}});
+  k_arm.expand_into(arms, {{"this_value", this_value_of(params)},
+                           {"variant_ident", variant.ident},
+                           {"pattern", std::move(pattern)},
+                           {"message", string_at_call_site(message)}});
 }
 
 // `let mut __struct = serialize_struct(.., «len»)?;` then the tag entry,
@@ -152,7 +200,8 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «arms» }"};
+  // «arms» is their brace group, which takes the list without a copy.
+  static const TokenTemplate k_body{"match *«self» «arms»"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
@@ -160,25 +209,37 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
   TokenList arms;
-  // An arm is about 8 tokens at its top level.
-  arms.reserve(8 * variants.size());
+  // An arm is about 16 tokens at its top level.
+  arms.reserve(16 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     serialize_variant(arms, params, variants[i], static_cast<uint32_t>(i), attrs);
   }
   if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
-  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
+  return Fragment::Expr(k_body.expand(
+      {{"self", params.self_ident},
+       {"arms", platform::make_group(platform::GroupDelimiter::Brace, std::move(arms))}}));
 }
 
 void serialize_variant(TokenList& arms, const Parameters& params, const Variant& variant,
                        uint32_t index, const internals::attr::Container& attrs) {
   if (variant.attrs.skip_serializing()) {
-    arms.append(skipped_variant_arm(params, variant));
+    skipped_variant_arm(arms, params, variant);
     return;
   }
 
+  variant_head(arms, params, variant);
   const auto& tag = attrs.tag();
+  const bool untagged = variant.attrs.untagged() || tag.is_untagged();
+  const Style style = effective_style(variant);
+  if (!untagged && tag.is_external() && variant.attrs.serialize_with() == nullptr &&
+      (style == Style::Unit || style == Style::Newtype)) {
+    // The common call goes straight into the arms.
+    external_call_into(arms, params, variant, index, type_name_of(attrs));
+    arms.push_back(comma());
+    return;
+  }
   Fragment body = Fragment::Expr({});
-  if (variant.attrs.untagged() || tag.is_untagged()) {
+  if (untagged) {
     body = serialize_untagged_variant(params, variant, attrs);
   } else if (tag.is_external()) {
     body = serialize_externally_tagged_variant(params, variant, index, attrs);
@@ -188,7 +249,7 @@ void serialize_variant(TokenList& arms, const Parameters& params, const Variant&
     body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
                                                tag.content());
   }
-  variant_arm(arms, params, variant, std::move(body));
+  append_arm_body(arms, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
@@ -197,12 +258,6 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
   static const TokenTemplate k_with{
       "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
       "«variant_name», «variant_wrapper»,)"};
-  static const TokenTemplate k_unit{
-      "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
-      "«variant_name»,)"};
-  static const TokenTemplate k_newtype{
-      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
-      "«variant_name», «field_expr»,)"};
 
   const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
@@ -214,15 +269,9 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Expr(k_unit.expand({{"type_name", type_name.to_token()},
-                                           {"index", variant_index_literal(index)},
-                                           {"variant_name", variant_name.to_token()}}));
     case Style::Newtype: {
-      TokenList call = k_newtype.expand({{"type_name", type_name.to_token()},
-                                         {"index", variant_index_literal(index)},
-                                         {"variant_name", variant_name.to_token()},
-                                         {"field_expr", newtype_field_expr(params, variant)}});
-      internals::respan::respan_call_path(call, newtype_field_span(variant));
+      TokenList call;
+      external_call_into(call, params, variant, index, type_name);
       return Fragment::Expr(std::move(call));
     }
     case Style::Tuple:

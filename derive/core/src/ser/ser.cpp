@@ -26,11 +26,13 @@ TokenList where_clause_of(const platform::GenericsSyntax& generics) {
 }
 
 TokenList impl_frame(const Container& cont, const Parameters& params, TokenList body) {
+  // «body» is the body's brace group: a list that alone fills a group is
+  // given as the group, which takes it without a copy.
   static const TokenTemplate k_ordinary{
       "#[automatically_derived] impl «impl_generics» «korvo_path»::Serialize for «ident» "
       "«ty_generics» «where_clause» { fn serialize<__S>(&self, __serializer: __S) -> "
       "«korvo_path»::__private::Result<__S::Ok, __S::Error> where __S: «korvo_path»::Serializer, "
-      "{ «body» } }"};
+      "«body» }"};
   static const TokenTemplate k_remote{
       "#[automatically_derived] impl «impl_generics» «ident» «ty_generics» «where_clause» { «vis» "
       "fn serialize<__S>(__self: &«remote» «ty_generics», __serializer: __S) -> "
@@ -51,12 +53,13 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
                             {"used", pretend::pretend_used(cont, params.is_packed)},
                             {"body", std::move(body)}});
   }
-  return k_ordinary.expand({{"impl_generics", std::move(impl_generics)},
-                            {"korvo_path", std::move(korvo_path)},
-                            {"ident", cont.ident},
-                            {"ty_generics", std::move(ty_generics)},
-                            {"where_clause", where_clause_of(params.generics)},
-                            {"body", std::move(body)}});
+  return k_ordinary.expand(
+      {{"impl_generics", std::move(impl_generics)},
+       {"korvo_path", std::move(korvo_path)},
+       {"ident", cont.ident},
+       {"ty_generics", std::move(ty_generics)},
+       {"where_clause", where_clause_of(params.generics)},
+       {"body", platform::make_group(platform::GroupDelimiter::Brace, std::move(body))}});
 }
 
 }  // namespace
