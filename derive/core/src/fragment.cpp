@@ -50,6 +50,12 @@ TokenList Match(Fragment fragment) {
   return out;
 }
 
+TokenList frozen(std::string_view text) {
+  TokenList tokens = platform::TokenTemplate(text).expand({});
+  tokens.freeze();
+  return tokens;
+}
+
 namespace {
 
 constexpr std::string_view k_marker = "__korvo_hole_";

@@ -42,6 +42,10 @@ platform::TokenList Stmts(Fragment fragment);
 // Match-arm body: an expression followed by `,`, a block in braces.
 platform::TokenList Match(Fragment fragment);
 
+// The tokens of a template without holes, frozen: for a static list that
+// every expansion copies, which then shares its groups instead.
+platform::TokenList frozen(std::string_view text);
+
 // A template expanded once with a marker in each hole. Filling it appends the
 // template's tokens, values in the holes, to a list the caller already has:
 // the template itself builds a list of its own per expansion, which costs an

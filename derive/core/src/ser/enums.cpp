@@ -161,14 +161,8 @@ void skipped_variant_arm(TokenList& arms, const Parameters& params, const Varian
   static const TokenTemplate k_arm{
       "«this_value»::«variant_ident» «pattern» => "
       "_korvo::__private::Err(_korvo::ser::Error::custom(«message»)),"};
-  // Frozen: each arm shares their `..` rather than copying it.
-  auto frozen = [](std::string_view text) {
-    TokenList tokens = TokenTemplate(text).expand({});
-    tokens.freeze();
-    return tokens;
-  };
-  static const TokenList k_braces = frozen("{ .. }");
-  static const TokenList k_parens = frozen("(..)");
+  static const TokenList k_braces = fragment::frozen("{ .. }");
+  static const TokenList k_parens = fragment::frozen("(..)");
   TokenList pattern;
   if (variant.style == Style::Struct) pattern = k_braces;
   if (variant.style == Style::Tuple || variant.style == Style::Newtype) pattern = k_parens;
