@@ -22,9 +22,6 @@ using platform::TokenTemplate;
 
 namespace {
 
-const internals::name::Name& type_name_of(const internals::attr::Container& attrs) {
-  return attrs.name().serialize_name();
-}
 const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
@@ -135,7 +132,7 @@ void respan_path_from(TokenList& list, size_t at, platform::SourceSpan span) {
 // The externally tagged call of a unit or newtype variant without
 // `serialize_with`, appended to `out`.
 void external_call_into(TokenList& out, const Parameters& params, const Variant& variant,
-                        uint32_t index, const internals::name::Name& type_name) {
+                        uint32_t index) {
   static const TokenTemplate k_unit{
       "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
       "«variant_name»,)"};
@@ -144,13 +141,13 @@ void external_call_into(TokenList& out, const Parameters& params, const Variant&
       "«variant_name», «field_expr»,)"};
   const auto& variant_name = variant_name_of(variant);
   if (effective_style(variant) == Style::Unit) {
-    k_unit.expand_into(out, {{"type_name", type_name.to_token()},
+    k_unit.expand_into(out, {{"type_name", params.type_name_literal},
                              {"index", variant_index_literal(index)},
                              {"variant_name", variant_name.to_token()}});
     return;
   }
   const size_t at = out.size();
-  k_newtype.expand_into(out, {{"type_name", type_name.to_token()},
+  k_newtype.expand_into(out, {{"type_name", params.type_name_literal},
                               {"index", variant_index_literal(index)},
                               {"variant_name", variant_name.to_token()},
                               {"field_expr", newtype_field_expr(params, variant)}});
@@ -177,13 +174,13 @@ void skipped_variant_arm(TokenList& arms, const Parameters& params, const Varian
 // `let mut __struct = serialize_struct(.., «len»)?;` then the tag entry,
 // then `extra`, then `end`: the unit and newtype forms of the tagged
 // representations.
-TokenList tagged_struct(const internals::attr::Container& attrs, const std::string& tag,
+TokenList tagged_struct(const Parameters& params, const std::string& tag,
                         platform::TemplateArg tag_value, uint32_t len, TokenList extra) {
   static const TokenTemplate k_body{
       "let mut __struct = _korvo::Serializer::serialize_struct(__serializer, «type_name», "
       "«len»)?; _korvo::ser::SerializeStruct::serialize_field(&mut __struct, «tag», "
       "«tag_value»)?; «extra» _korvo::ser::SerializeStruct::end(__struct)"};
-  return k_body.expand({{"type_name", type_name_of(attrs).to_token()},
+  return k_body.expand({{"type_name", params.type_name_literal},
                         {"len", platform::make_int_literal(len)},
                         {"tag", string_at_call_site(tag)},
                         {"tag_value", std::move(tag_value)},
@@ -228,35 +225,32 @@ void serialize_variant(TokenList& arms, const Parameters& params, const Variant&
   if (!untagged && tag.is_external() && variant.attrs.serialize_with() == nullptr &&
       (style == Style::Unit || style == Style::Newtype)) {
     // The common call goes straight into the arms.
-    external_call_into(arms, params, variant, index, type_name_of(attrs));
+    external_call_into(arms, params, variant, index);
     arms.push_back(comma());
     return;
   }
   Fragment body = Fragment::Expr({});
   if (untagged) {
-    body = serialize_untagged_variant(params, variant, attrs);
+    body = serialize_untagged_variant(params, variant);
   } else if (tag.is_external()) {
-    body = serialize_externally_tagged_variant(params, variant, index, attrs);
+    body = serialize_externally_tagged_variant(params, variant, index);
   } else if (tag.is_internal()) {
-    body = serialize_internally_tagged_variant(params, variant, attrs, tag.tag());
+    body = serialize_internally_tagged_variant(params, variant, tag.tag());
   } else {
-    body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
-                                               tag.content());
+    body = serialize_adjacently_tagged_variant(params, variant, index, tag.tag(), tag.content());
   }
   append_arm_body(arms, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
-                                             uint32_t index,
-                                             const internals::attr::Container& attrs) {
+                                             uint32_t index) {
   static const TokenTemplate k_with{
       "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
       "«variant_name», «variant_wrapper»,)"};
 
-  const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_with.expand({{"type_name", type_name.to_token()},
+    return Fragment::Expr(k_with.expand({{"type_name", params.type_name_literal},
                                          {"index", variant_index_literal(index)},
                                          {"variant_name", variant_name.to_token()},
                                          {"variant_wrapper", variant_wrapper(params, variant)}}));
@@ -265,22 +259,20 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const Var
     case Style::Unit:
     case Style::Newtype: {
       TokenList call;
-      external_call_into(call, params, variant, index, type_name);
+      external_call_into(call, params, variant, index);
       return Fragment::Expr(std::move(call));
     }
     case Style::Tuple:
-      return serialize_tuple_variant(
-          TupleVariantKind::ExternallyTagged(type_name, index, variant_name), params,
-          variant.fields);
+      return serialize_tuple_variant(TupleVariantKind::ExternallyTagged(index, variant_name),
+                                     params, variant.fields);
     case Style::Struct:
       break;
   }
   return serialize_struct_variant(StructVariantKind::ExternallyTagged(index, variant_name), params,
-                                  variant.fields, type_name);
+                                  variant.fields, params.type_name_literal);
 }
 
 Fragment serialize_internally_tagged_variant(const Parameters& params, const Variant& variant,
-                                             const internals::attr::Container& attrs,
                                              const std::string& tag) {
   static const TokenTemplate k_tagged_newtype{
       "_korvo::__private::ser::serialize_tagged_newtype(__serializer, «enum_ident», "
@@ -298,7 +290,7 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Block(tagged_struct(attrs, tag, variant_name.to_token(), 1, {}));
+      return Fragment::Block(tagged_struct(params, tag, variant_name.to_token(), 1, {}));
     case Style::Newtype: {
       TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
                                                 {"variant_text", std::move(variant_text)},
@@ -310,7 +302,7 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
     }
     case Style::Struct:
       return serialize_struct_variant(StructVariantKind::InternallyTagged(tag, variant_name),
-                                      params, variant.fields, type_name_of(attrs));
+                                      params, variant.fields, params.type_name_literal);
     case Style::Tuple:
       break;
   }
@@ -319,7 +311,6 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
 }
 
 Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Variant& variant,
-                                             const internals::attr::Container& attrs,
                                              uint32_t index, const std::string& tag,
                                              const std::string& content) {
   static const TokenTemplate k_variant_value{
@@ -333,10 +324,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       "#[allow(unused_variables)] let («( «binding», )*») = self.data; «inner»"};
   static const TokenTemplate k_with_declarations{"«declarations» «body»"};
 
-  const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   auto variant_value = [&] {
-    return k_variant_value.expand({{"type_name", type_name.to_token()},
+    return k_variant_value.expand({{"type_name", params.type_name_literal},
                                    {"index", variant_index_literal(index)},
                                    {"variant_name", variant_name.to_token()}});
   };
@@ -344,14 +334,14 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   if (!has_with) {
     const Style style = effective_style(variant);
     if (style == Style::Unit) {
-      return Fragment::Block(tagged_struct(attrs, tag, variant_value(), 1, {}));
+      return Fragment::Block(tagged_struct(params, tag, variant_value(), 1, {}));
     }
     if (style == Style::Newtype) {
       TokenList content_stmt = k_content.expand({{"content", string_at_call_site(content)},
                                                  {"value", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(content_stmt, newtype_field_span(variant));
       return Fragment::Block(
-          tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
+          tagged_struct(params, tag, variant_value(), 2, std::move(content_stmt)));
     }
   }
 
@@ -363,7 +353,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
     inner = serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
   } else if (variant.style == Style::Struct) {
     inner = serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
-                                     variant_name);
+                                     variant_name.to_token());
   } else {
     throw platform::InternalError("internal error: entered unreachable code");
   }
@@ -377,11 +367,10 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       {{"content", string_at_call_site(content)}, {"value", std::move(wrapper.instance)}});
   return Fragment::Block(k_with_declarations.expand(
       {{"declarations", std::move(wrapper.declarations)},
-       {"body", tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt))}}));
+       {"body", tagged_struct(params, tag, variant_value(), 2, std::move(content_stmt))}}));
 }
 
-Fragment serialize_untagged_variant(const Parameters& params, const Variant& variant,
-                                    const internals::attr::Container& attrs) {
+Fragment serialize_untagged_variant(const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_with{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_unit{"_korvo::Serializer::serialize_unit(__serializer)"};
@@ -404,7 +393,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
       break;
   }
   return serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
-                                  type_name_of(attrs));
+                                  params.type_name_literal);
 }
 
 }  // namespace korvo::ser

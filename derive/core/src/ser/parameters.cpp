@@ -23,6 +23,7 @@ Parameters Parameters::new_(const internals::ast::Container& cont) {
     params.this_value_tokens = platform::to_tokens(params.this_value);
     params.this_value_tokens.freeze();
   }
+  params.type_name_literal = cont.attrs.name().serialize_name().to_token();
   params.is_packed = cont.attrs.is_packed();
   params.generics = build_generics(cont);
   return params;

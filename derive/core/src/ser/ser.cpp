@@ -106,9 +106,9 @@ fragment::Fragment serialize_body(const Container& cont, const Parameters& param
     case Style::Struct:
       return serialize_struct(params, data.fields, cont.attrs);
     case Style::Tuple:
-      return serialize_tuple_struct(params, data.fields, cont.attrs);
+      return serialize_tuple_struct(params, data.fields);
     case Style::Newtype:
-      return serialize_newtype_struct(params, data.fields.front(), cont.attrs);
+      return serialize_newtype_struct(params, data.fields.front());
     case Style::Unit:
       break;
   }

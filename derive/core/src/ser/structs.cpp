@@ -72,27 +72,25 @@ Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
   return Fragment::Expr(k_body.expand({{"type_name", type_name_tokens(attrs)}}));
 }
 
-Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
-                                  const internals::attr::Container& attrs) {
+Fragment serialize_newtype_struct(const Parameters& params, const Field& field) {
   static const TokenTemplate k_body{
       "_korvo::Serializer::serialize_newtype_struct(__serializer, «type_name», «expr»)"};
 
   // A skipped only field must not be written: announce an empty tuple
   // struct, which the newtype visitor's sequence form reads back.
-  if (field.attrs.skip_serializing()) return serialize_tuple_struct(params, {}, attrs);
+  if (field.attrs.skip_serializing()) return serialize_tuple_struct(params, {});
 
   TokenList expr = get_member(params, field, platform::MemberSyntax{0u, {}});
   if (const auto* with = field.attrs.serialize_with()) {
     expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
   }
   TokenList call =
-      k_body.expand({{"type_name", type_name_tokens(attrs)}, {"expr", std::move(expr)}});
+      k_body.expand({{"type_name", params.type_name_literal}, {"expr", std::move(expr)}});
   internals::respan::respan_call_path(call, span_of(field.syntax));
   return Fragment::Expr(std::move(call));
 }
 
-Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
-                                const internals::attr::Container& attrs) {
+Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields) {
   static const TokenTemplate k_head{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct«args»?;"};
   static const TokenTemplate k_args{"__serializer, «type_name»,"};
@@ -105,7 +103,7 @@ Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
   body.reserve(16 + k_field_stmt_size * fields.size() + k_end.size());
   k_head.expand_into(
       body, {{"let_mut", mut_if(any_serialized(fields))},
-             {"args", len_args(k_args, {{"type_name", type_name_tokens(attrs)}}, k_zero, fields,
+             {"args", len_args(k_args, {{"type_name", params.type_name_literal}}, k_zero, fields,
                                [&](const Field& field, uint32_t i) {
                                  return get_member(params, field, platform::MemberSyntax{i, {}});
                                },
@@ -158,7 +156,7 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
   TokenList body;
   body.reserve(16 + tag_stmt.size() + k_field_stmt_size * fields.size() + k_end.size());
   k_head.expand_into(body, {{"let_mut", mut_if(any_serialized(fields) || has_tag)},
-                            {"args", len_args(k_args, {{"type_name", type_name_tokens(attrs)}},
+                            {"args", len_args(k_args, {{"type_name", params.type_name_literal}},
                                               has_tag ? k_init_true : k_init_false, fields,
                                               [&](const Field& field, uint32_t) {
                                                 return get_member(params, field, field.member);

@@ -67,7 +67,7 @@ Fragment serialize_tuple_variant(const TupleVariantKind& context, const Paramete
     k_external_head.expand_into(
         body, {{"let_mut", std::move(let_mut)},
                {"args", len_args(k_external_args,
-                                 {{"type_name", name_literal(*context.type_name)},
+                                 {{"type_name", params.type_name_literal},
                                   {"index", variant_index_literal(context.variant_index)},
                                   {"variant_name", name_literal(*context.variant_name)}},
                                  zero(), fields, tuple_len_arg, {})}});
@@ -83,7 +83,7 @@ Fragment serialize_tuple_variant(const TupleVariantKind& context, const Paramete
 }
 
 Fragment serialize_struct_variant(const StructVariantKind& context, const Parameters& params,
-                                  const Fields& fields, const Name& name) {
+                                  const Fields& fields, platform::TokenNode name) {
   static const TokenTemplate k_external_head{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct_variant«args»?;"};
   static const TokenTemplate k_external_args{"__serializer, «name», «index», «variant_name»,"};
@@ -103,7 +103,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
 
   for (const Field& field : fields) {
     if (field.attrs.flatten()) {
-      return serialize_struct_variant_with_flatten(context, params, fields, name);
+      return serialize_struct_variant_with_flatten(context, params, fields, std::move(name));
     }
   }
   // One list for the whole body: the statements go straight into it.
@@ -114,7 +114,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
       k_external_head.expand_into(
           body, {{"let_mut", mut_if(any_serialized(fields))},
                  {"args", len_args(k_external_args,
-                                   {{"name", name_literal(name)},
+                                   {{"name", std::move(name)},
                                     {"index", variant_index_literal(context.variant_index)},
                                     {"variant_name", name_literal(*context.variant_name)}},
                                    zero(), fields, struct_len_arg, trailing_comma())}});
@@ -123,7 +123,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
       return Fragment::Block(std::move(body));
     case StructVariantKind::Kind::InternallyTagged:
       k_internal_head.expand_into(
-          body, {{"args", len_args(k_name_args, {{"name", name_literal(name)}}, zero(), fields,
+          body, {{"args", len_args(k_name_args, {{"name", std::move(name)}}, zero(), fields,
                                    struct_len_arg, k_plus_one)},
                  {"tag", platform::make_string_literal(context.tag)},
                  {"variant_name", name_literal(*context.variant_name)}});
@@ -131,7 +131,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
     case StructVariantKind::Kind::Untagged:
       k_untagged_head.expand_into(
           body, {{"let_mut", mut_if(any_serialized(fields))},
-                 {"args", len_args(k_name_args, {{"name", name_literal(name)}}, zero(), fields,
+                 {"args", len_args(k_name_args, {{"name", std::move(name)}}, zero(), fields,
                                    struct_len_arg, trailing_comma())}});
       break;
   }
@@ -142,7 +142,7 @@ Fragment serialize_struct_variant(const StructVariantKind& context, const Parame
 
 Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
                                                const Parameters& params, const Fields& fields,
-                                               const Name& name) {
+                                               platform::TokenNode name) {
   static const TokenTemplate k_untagged{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
       "_korvo::__private::None)?; «stmts» _korvo::ser::SerializeMap::end(__korvo_state)"};
@@ -180,7 +180,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
   const WrapperSpec spec{"__EnumFlatten", "data", "__serializer", false, true};
   Wrapper wrapper = wrapper_template(params, spec, field_types(fields), members, std::move(body));
   return Fragment::Block(k_external.expand({{"declarations", std::move(wrapper.declarations)},
-                                            {"name", name_literal(name)},
+                                            {"name", std::move(name)},
                                             {"index", variant_index_literal(context.variant_index)},
                                             {"variant_name", name_literal(*context.variant_name)},
                                             {"instance", std::move(wrapper.instance)}}));
