@@ -142,7 +142,12 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
   for (const Piece& piece : pieces) {
     switch (piece.kind) {
       case Piece::Fixed:
-        out.append(src.data() + piece.first, src.data() + piece.last);
+        // One token (a `,` or `.` between values, mostly) is cheaper pushed.
+        if (piece.last - piece.first == 1) {
+          out.push_back(src[piece.first]);
+        } else {
+          out.append(src.data() + piece.first, src.data() + piece.last);
+        }
         break;
       case Piece::Value: {
         const Value& value = values[piece.first];

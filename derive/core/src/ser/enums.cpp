@@ -279,24 +279,22 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
       "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
-  platform::TokenNode enum_ident = string_at_call_site(params.type_name());
-  platform::TokenNode variant_text = string_at_call_site(variant.ident.text);
+  // Only the newtype call names the enum and variant in text.
+  auto tagged_newtype = [&](platform::TemplateArg value) {
+    return k_tagged_newtype.expand({{"enum_ident", string_at_call_site(params.type_name())},
+                                    {"variant_text", string_at_call_site(variant.ident.text)},
+                                    {"tag", string_at_call_site(tag)},
+                                    {"variant_name", variant_name.to_token()},
+                                    {"value", std::move(value)}});
+  };
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                                   {"variant_text", std::move(variant_text)},
-                                                   {"tag", string_at_call_site(tag)},
-                                                   {"variant_name", variant_name.to_token()},
-                                                   {"value", variant_wrapper(params, variant)}}));
+    return Fragment::Expr(tagged_newtype(variant_wrapper(params, variant)));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
       return Fragment::Block(tagged_struct(params, tag, variant_name.to_token(), 1, {}));
     case Style::Newtype: {
-      TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                                {"variant_text", std::move(variant_text)},
-                                                {"tag", string_at_call_site(tag)},
-                                                {"variant_name", variant_name.to_token()},
-                                                {"value", newtype_field_expr(params, variant)}});
+      TokenList call = tagged_newtype(newtype_field_expr(params, variant));
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
     }
