@@ -16,7 +16,9 @@ using platform::TokenTemplate;
 Parameters Parameters::new_(const internals::ast::Container& cont) {
   Parameters params;
   params.is_remote = cont.attrs.remote() != nullptr;
-  params.self_ident = platform::make_ident(params.is_remote ? "__self" : "self");
+  static const platform::TokenNode k_self = platform::make_ident("self");
+  static const platform::TokenNode k_remote_self = platform::make_ident("__self");
+  params.self_ident = params.is_remote ? k_remote_self : k_self;
   params.this_type = this_::this_type(cont);
   params.this_value = this_::this_value(cont);
   if (cont.data.as_enum() != nullptr) {
