@@ -4,6 +4,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::pretend {
 
@@ -109,16 +110,13 @@ TokenList pretend_fields_used_struct(const internals::ast::Container& cont,
   static const TokenTemplate k_struct{
       "match _korvo::__private::None::<&«ident» «ty_generics»> { "
       "_korvo::__private::Some(«ident» «fields») => {} _ => {} }"};
-  static const TokenList k_colon_comma = TokenTemplate("«a»: «b», «c»")
-                                             .expand({{"a", platform::make_ident("a")},
-                                                      {"b", platform::make_ident("b")},
-                                                      {"c", platform::make_ident("c")}});
+  static const TokenList k_colon_comma = fragment::frozen(": ,");
   TokenList members;
   members.reserve(fields.empty() ? 0 : 4 * fields.size() - 1);
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) members.push_back(k_colon_comma[3]);
+    if (i > 0) members.push_back(k_colon_comma[1]);
     members.push_back(platform::to_token(fields[i].member));
-    members.push_back(k_colon_comma[1]);
+    members.push_back(k_colon_comma[0]);
     members.push_back(platform::format_ident("__v{}", i));
   }
   return k_struct.expand(
