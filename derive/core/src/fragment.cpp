@@ -113,6 +113,11 @@ std::vector<Shape::Piece> Shape::pieces_of(const TokenList& list) const {
       piece.kind = Piece::Group;
       piece.first = i;
       piece.inner = pieces_of(node.children);
+      for (const Piece& inner : piece.inner) {
+        if (inner.kind == Piece::Fixed) piece.last += inner.last - inner.first;
+        if (inner.kind == Piece::Group) ++piece.last;
+        if (inner.kind == Piece::Value) piece.inner_holes.push_back(inner.first);
+      }
     } else if (!out.empty() && out.back().kind == Piece::Fixed) {
       out.back().last = i + 1;
       continue;
@@ -184,16 +189,15 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
           group.children = std::move(*values[piece.inner[0].first].list);
           break;
         }
-        size_t size = 0;
-        for (const Piece& inner : piece.inner) {
-          if (inner.kind == Piece::Fixed) {
-            size += inner.last - inner.first;
-          } else if (inner.kind == Piece::Group || values[inner.first].node != nullptr) {
+        size_t size = piece.last;
+        for (uint32_t hole : piece.inner_holes) {
+          const Value& value = values[hole];
+          if (value.node != nullptr) {
             ++size;
-          } else if (values[inner.first].list != nullptr) {
-            size += values[inner.first].list->size();
-          } else if (values[inner.first].kept != nullptr) {
-            size += values[inner.first].kept->size();
+          } else if (value.list != nullptr) {
+            size += value.list->size();
+          } else if (value.kept != nullptr) {
+            size += value.kept->size();
           }
         }
         group.children.reserve(size);

@@ -80,8 +80,9 @@ class Shape {
     enum Kind : uint8_t { Fixed, Value, Group };
     Kind kind = Fixed;
     uint32_t first = 0;  // Value: the hole; Group: the group's index
-    uint32_t last = 0;
+    uint32_t last = 0;   // Fixed: one past the run; Group: nodes the inner fixed pieces add
     std::vector<Piece> inner;
+    std::vector<uint32_t> inner_holes;  // Group: the holes directly inside, for sizing
   };
 
   std::vector<Piece> pieces_of(const platform::TokenList& list) const;
