@@ -257,6 +257,27 @@ TEST(DeIdentifierTest, NamesAliasesAndIndices) {
                           "0\",)),"));
 }
 
+// An entry's `(__Field::__fieldN)` is one list that its index, string and
+// byte-string arms share: changing it in one arm leaves the others as they were.
+TEST(DeIdentifierTest, ArmsOfAnEntryShareItsValueCopyOnWrite) {
+  TokenList identifier = field_identifier_of("struct S { a: u8 }");
+  TokenList str_arms = before_catch_all(method(visitor_methods(identifier), "visit_str"));
+  size_t group = 0;
+  while (group < str_arms.size() && !str_arms[group].is_group()) ++group;
+  ASSERT_LT(group, str_arms.size());
+  str_arms[group].children[3] = platform::make_ident("Other");
+  str_arms[group].children.push_back(platform::make_punct('!'));
+  EXPECT_TRUE(same_tokens(str_arms, "\"a\" => _korvo::__private::Ok(__Field::Other!),"));
+
+  const TokenList methods = visitor_methods(identifier);
+  EXPECT_TRUE(same_tokens(before_catch_all(method(methods, "visit_str")),
+                          "\"a\" => _korvo::__private::Ok(__Field::__field0),"));
+  EXPECT_TRUE(same_tokens(before_catch_all(method(methods, "visit_bytes")),
+                          "b\"a\" => _korvo::__private::Ok(__Field::__field0),"));
+  EXPECT_TRUE(same_tokens(before_catch_all(method(methods, "visit_u64")),
+                          "0u64 => _korvo::__private::Ok(__Field::__field0),"));
+}
+
 TEST(DeIdentifierTest, NameLiteralsKeepTheirSpans) {
   const char* item = "struct S { #[korvo(alias = \"x\")] a: u8 }";
   Identified id = identified(item);

@@ -50,6 +50,12 @@ TokenList Match(Fragment fragment) {
   return out;
 }
 
+TokenList frozen(std::string_view text) {
+  TokenList tokens = platform::TokenTemplate(text).expand({});
+  tokens.freeze();
+  return tokens;
+}
+
 namespace {
 
 constexpr std::string_view k_marker = "__korvo_hole_";
@@ -82,6 +88,8 @@ Shape::Shape(const platform::TokenTemplate& tmpl, std::initializer_list<std::str
   }
   proto_ = tmpl.expand(markers);
   pieces_ = pieces_of(proto_);
+  // Fixed groups are copied on every filling; frozen, they are shared instead.
+  proto_.freeze();
   std::vector<uint32_t> uses(holes.size(), 0);
   auto count = [&](auto& self, const std::vector<Piece>& pieces) -> void {
     for (const Piece& piece : pieces) {
@@ -105,6 +113,11 @@ std::vector<Shape::Piece> Shape::pieces_of(const TokenList& list) const {
       piece.kind = Piece::Group;
       piece.first = i;
       piece.inner = pieces_of(node.children);
+      for (const Piece& inner : piece.inner) {
+        if (inner.kind == Piece::Fixed) piece.last += inner.last - inner.first;
+        if (inner.kind == Piece::Group) ++piece.last;
+        if (inner.kind == Piece::Value) piece.inner_holes.push_back(inner.first);
+      }
     } else if (!out.empty() && out.back().kind == Piece::Fixed) {
       out.back().last = i + 1;
       continue;
@@ -134,7 +147,12 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
   for (const Piece& piece : pieces) {
     switch (piece.kind) {
       case Piece::Fixed:
-        out.append(src.data() + piece.first, src.data() + piece.last);
+        // One token (a `,` or `.` between values, mostly) is cheaper pushed.
+        if (piece.last - piece.first == 1) {
+          out.push_back(src[piece.first]);
+        } else {
+          out.append(src.data() + piece.first, src.data() + piece.last);
+        }
         break;
       case Piece::Value: {
         const Value& value = values[piece.first];
@@ -158,18 +176,6 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
       }
       case Piece::Group: {
         const platform::TokenNode& node = src[piece.first];
-        size_t size = 0;
-        for (const Piece& inner : piece.inner) {
-          if (inner.kind == Piece::Fixed) {
-            size += inner.last - inner.first;
-          } else if (inner.kind == Piece::Group || values[inner.first].node != nullptr) {
-            ++size;
-          } else if (values[inner.first].list != nullptr) {
-            size += values[inner.first].list->size();
-          } else if (values[inner.first].kept != nullptr) {
-            size += values[inner.first].kept->size();
-          }
-        }
         // Built in place: nothing else is appended to `out` until it is done.
         platform::TokenNode& group = out.emplace_back();
         group.kind = platform::TokenKind::Group;
@@ -177,6 +183,23 @@ void Shape::append(TokenList& out, const TokenList& src, const std::vector<Piece
         group.span = node.span;
         group.span_open = node.span_open;
         group.span_close = node.span_close;
+        // A list that alone fills the group becomes its children as it is.
+        if (piece.inner.size() == 1 && piece.inner[0].kind == Piece::Value &&
+            values[piece.inner[0].first].list != nullptr && single_use_[piece.inner[0].first]) {
+          group.children = std::move(*values[piece.inner[0].first].list);
+          break;
+        }
+        size_t size = piece.last;
+        for (uint32_t hole : piece.inner_holes) {
+          const Value& value = values[hole];
+          if (value.node != nullptr) {
+            ++size;
+          } else if (value.list != nullptr) {
+            size += value.list->size();
+          } else if (value.kept != nullptr) {
+            size += value.kept->size();
+          }
+        }
         group.children.reserve(size);
         append(group.children, node.children, piece.inner, values);
         break;

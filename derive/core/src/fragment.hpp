@@ -42,6 +42,10 @@ platform::TokenList Stmts(Fragment fragment);
 // Match-arm body: an expression followed by `,`, a block in braces.
 platform::TokenList Match(Fragment fragment);
 
+// The tokens of a template without holes, frozen: for a static list that
+// every expansion copies, which then shares its groups instead.
+platform::TokenList frozen(std::string_view text);
+
 // A template expanded once with a marker in each hole. Filling it appends the
 // template's tokens, values in the holes, to a list the caller already has:
 // the template itself builds a list of its own per expansion, which costs an
@@ -76,8 +80,9 @@ class Shape {
     enum Kind : uint8_t { Fixed, Value, Group };
     Kind kind = Fixed;
     uint32_t first = 0;  // Value: the hole; Group: the group's index
-    uint32_t last = 0;
+    uint32_t last = 0;   // Fixed: one past the run; Group: nodes the inner fixed pieces add
     std::vector<Piece> inner;
+    std::vector<uint32_t> inner_holes;  // Group: the holes directly inside, for sizing
   };
 
   std::vector<Piece> pieces_of(const platform::TokenList& list) const;

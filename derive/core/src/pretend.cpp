@@ -4,6 +4,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::pretend {
 
@@ -104,13 +105,24 @@ TokenList pretend_variants_used(const internals::ast::Container& cont) {
 
 TokenList pretend_fields_used_struct(const internals::ast::Container& cont,
                                      const std::vector<Field>& fields) {
+  // «fields» is the braced `«member»: __v«i», …`, built in one list: a
+  // repetition would take every member and binder as a list of its own.
   static const TokenTemplate k_struct{
       "match _korvo::__private::None::<&«ident» «ty_generics»> { "
-      "_korvo::__private::Some(«ident» { «( «member»: «binder» ),*» }) => {} _ => {} }"};
-  return k_struct.expand({{"ident", ident_of(cont)},
-                          {"ty_generics", ty_generics(cont)},
-                          {"member", members_of(fields)},
-                          {"binder", binders_of(fields.size())}});
+      "_korvo::__private::Some(«ident» «fields») => {} _ => {} }"};
+  static const TokenList k_colon_comma = fragment::frozen(": ,");
+  TokenList members;
+  members.reserve(fields.empty() ? 0 : 4 * fields.size() - 1);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) members.push_back(k_colon_comma[1]);
+    members.push_back(platform::to_token(fields[i].member));
+    members.push_back(k_colon_comma[0]);
+    members.push_back(platform::format_ident("__v{}", i));
+  }
+  return k_struct.expand(
+      {{"ident", ident_of(cont)},
+       {"ty_generics", ty_generics(cont)},
+       {"fields", platform::make_group(platform::GroupDelimiter::Brace, std::move(members))}});
 }
 
 TokenList pretend_fields_used_struct_packed(const internals::ast::Container& cont,

@@ -28,12 +28,15 @@ using platform::TokenTemplate;
 
 namespace {
 
-TokenList impl_frame(const Container& cont, const Parameters& params, TokenList body) {
+// Appended to `out`, the constant's block.
+void impl_frame(TokenList& out, const Container& cont, const Parameters& params, TokenList body) {
+  // «body» is the body's brace group: a list that alone fills a group is
+  // given as the group, which takes it without a copy.
   static const TokenTemplate k_ordinary{
       "#[automatically_derived] impl «de_impl_generics» «korvo_path»::Deserialize<«delife»> for "
       "«ident» «ty_generics» «where_clause» { fn deserialize<__D>(__deserializer: __D) -> "
       "«korvo_path»::__private::Result<Self, __D::Error> where __D: "
-      "«korvo_path»::Deserializer<«delife»>, { «body» } }"};
+      "«korvo_path»::Deserializer<«delife»>, «body» }"};
   static const TokenTemplate k_remote{
       "#[automatically_derived] impl «de_impl_generics» «ident» «ty_generics» «where_clause» { "
       "«vis» fn deserialize<__D>(__deserializer: __D) -> "
@@ -43,24 +46,26 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
   const SplitGenerics& split = split_with_de_lifetime(params);
   TokenList korvo_path = platform::to_tokens(cont.attrs.korvo_path());
   if (const auto* remote = cont.attrs.remote()) {
-    return k_remote.expand({{"de_impl_generics", split.de_impl_generics},
-                            {"ident", cont.ident},
-                            {"ty_generics", split.ty_generics},
-                            {"where_clause", split.where_clause},
-                            {"vis", platform::to_tokens(cont.syntax.vis)},
-                            {"korvo_path", std::move(korvo_path)},
-                            {"remote", platform::to_tokens(*remote)},
-                            {"delife", delife(params)},
-                            {"used", pretend::pretend_used(cont, params.is_packed)},
-                            {"body", std::move(body)}});
+    k_remote.expand_into(out, {{"de_impl_generics", split.de_impl_generics},
+                               {"ident", cont.ident},
+                               {"ty_generics", split.ty_generics},
+                               {"where_clause", split.where_clause},
+                               {"vis", platform::to_tokens(cont.syntax.vis)},
+                               {"korvo_path", std::move(korvo_path)},
+                               {"remote", platform::to_tokens(*remote)},
+                               {"delife", delife(params)},
+                               {"used", pretend::pretend_used(cont, params.is_packed)},
+                               {"body", std::move(body)}});
+    return;
   }
-  return k_ordinary.expand({{"de_impl_generics", split.de_impl_generics},
-                            {"korvo_path", std::move(korvo_path)},
-                            {"delife", delife(params)},
-                            {"ident", cont.ident},
-                            {"ty_generics", split.ty_generics},
-                            {"where_clause", split.where_clause},
-                            {"body", std::move(body)}});
+  k_ordinary.expand_into(
+      out, {{"de_impl_generics", split.de_impl_generics},
+            {"korvo_path", std::move(korvo_path)},
+            {"delife", delife(params)},
+            {"ident", cont.ident},
+            {"ty_generics", split.ty_generics},
+            {"where_clause", split.where_clause},
+            {"body", platform::make_group(platform::GroupDelimiter::Brace, std::move(body))}});
 }
 
 }  // namespace
@@ -79,8 +84,10 @@ platform::Result<TokenList> expand_derive_deserialize(platform::ItemSyntax& item
 
   const Parameters params = Parameters::new_(*cont);
   TokenList body = fragment::Stmts(deserialize_body(*cont, params));
-  TokenList frame = impl_frame(*cont, params, std::move(body));
-  return dummy::wrap_in_const(cont->attrs.custom_korvo_path(), std::move(frame));
+  // The impl frame is about 30 tokens at its top level.
+  TokenList block = dummy::const_block(cont->attrs.custom_korvo_path(), 32);
+  impl_frame(block, *cont, params, std::move(body));
+  return dummy::wrap_block(std::move(block));
 }
 
 void precondition(const internals::ctxt::Ctxt& cx, const Container& cont) {

@@ -19,15 +19,32 @@ using platform::TokenTemplate;
 
 namespace {
 
+// `(«this_value»::«ident»)` per entry, made once with its tokens frozen: the
+// index, string and byte-string arms of an entry all share it.
+std::vector<platform::TokenNode> entry_values(const TokenList& this_value,
+                                              const std::vector<FieldWithAliases>& fields) {
+  static const TokenList k_path = fragment::frozen("a::b");
+  std::vector<platform::TokenNode> out;
+  out.reserve(fields.size());
+  for (const FieldWithAliases& field : fields) {
+    TokenList inner;
+    inner.reserve(this_value.size() + 3);
+    inner.append(this_value);
+    inner.append(k_path.data() + 1, k_path.data() + 3);
+    inner.push_back(field.ident);
+    inner.freeze();
+    out.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(inner)));
+  }
+  return out;
+}
+
 // `«key» => _korvo::__private::Ok(«this_value»::«ident»),`, appended to the
-// arms of a method's match.
-void append_arm(TokenList& arms, platform::TokenNode key, const TokenList& this_value,
-                platform::TokenNode ident) {
-  static const fragment::Shape k_arm(
-      TokenTemplate("«key» => _korvo::__private::Ok(«this_value»::«ident»),"),
-      {"key", "this_value", "ident"});
-  const std::array<fragment::Shape::Value, 3> values{
-      {{&key}, {nullptr, nullptr, &this_value}, {&ident}}};
+// arms of a method's match; `value` is the parenthesised part.
+void append_arm(TokenList& arms, platform::TokenNode key, const platform::TokenNode& value) {
+  static const fragment::Shape k_arm(TokenTemplate("«key» => _korvo::__private::Ok«value»,"),
+                                     {"key", "value"});
+  platform::TokenNode shared = value;
+  const std::array<fragment::Shape::Value, 2> values{{{&key}, {&shared}}};
   k_arm.append_to(arms, values);
 }
 
@@ -37,7 +54,8 @@ struct Arms {
 };
 
 // One arm per accepted name, entry by entry and within an entry bytewise.
-Arms name_arms(const TokenList& this_value, const std::vector<FieldWithAliases>& fields) {
+Arms name_arms(const std::vector<platform::TokenNode>& entries,
+               const std::vector<FieldWithAliases>& fields) {
   // An arm is 12 tokens at its top level.
   constexpr size_t k_arm_size = 12;
   Arms arms;
@@ -45,11 +63,10 @@ Arms name_arms(const TokenList& this_value, const std::vector<FieldWithAliases>&
   for (const FieldWithAliases& field : fields) count += field.aliases->size();
   arms.names.reserve(count * k_arm_size);
   arms.bytes.reserve(count * k_arm_size);
-  for (const FieldWithAliases& field : fields) {
-    for (const internals::name::Name& name : *field.aliases) {
-      append_arm(arms.names, name.to_token(), this_value, field.ident);
-      append_arm(arms.bytes, platform::make_byte_string_literal(name.value), this_value,
-                 field.ident);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    for (const internals::name::Name& name : *fields[i].aliases) {
+      append_arm(arms.names, name.to_token(), entries[i]);
+      append_arm(arms.bytes, platform::make_byte_string_literal(name.value), entries[i]);
     }
   }
   return arms;
@@ -65,8 +82,8 @@ std::string with_arms(std::string_view head, std::string_view tail) {
   return text;
 }
 
-TokenList index_method(const TokenList& this_value, const std::vector<FieldWithAliases>& fields,
-                       bool is_variant, const std::optional<TokenList>& fallthrough) {
+TokenList index_method(const std::vector<platform::TokenNode>& entries, bool is_variant,
+                       const std::optional<TokenList>& fallthrough) {
   static const TokenTemplate k_method{with_arms(
       "fn visit_u64<__E>(self, __value: u64) -> _korvo::__private::Result<Self::Value, __E> "
       "where __E: _korvo::de::Error, { match __value { ",
@@ -75,16 +92,16 @@ TokenList index_method(const TokenList& this_value, const std::vector<FieldWithA
       "_korvo::__private::Err(_korvo::de::Error::invalid_value("
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
   TokenList arms;
-  arms.reserve(12 * fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    append_arm(arms, platform::make_int_literal(i, "u64"), this_value, fields[i].ident);
+  arms.reserve(12 * entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    append_arm(arms, platform::make_int_literal(i, "u64"), entries[i]);
   }
   TokenList index_fallthrough;
   if (fallthrough) {
     index_fallthrough = *fallthrough;
   } else {
     std::string message = std::string(is_variant ? "variant" : "field") + " index 0 <= i < " +
-                          std::to_string(fields.size());
+                          std::to_string(entries.size());
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
   return k_method.expand(
@@ -173,7 +190,8 @@ std::vector<TokenList> deserialize_identifier_for(
   static const TokenTemplate k_unknown_field{
       "_korvo::__private::Err(_korvo::de::Error::unknown_field(__value, FIELDS))"};
 
-  Arms arms = name_arms(this_value, fields);
+  const std::vector<platform::TokenNode> entries = entry_values(this_value, fields);
+  Arms arms = name_arms(entries, fields);
   const std::string default_expecting = is_variant ? "variant identifier" : "field identifier";
   TokenList to_str = fallthrough || collect_other_fields ? TokenList{} : k_to_str.expand({});
   auto content = [&](const TokenTemplate& tmpl) {
@@ -185,7 +203,7 @@ std::vector<TokenList> deserialize_identifier_for(
   out.reserve(6);
   out.push_back(expecting_method(expecting != nullptr ? *expecting : default_expecting));
   out.push_back(collect_other_fields ? collecting_methods()
-                                     : index_method(this_value, fields, is_variant, fallthrough));
+                                     : index_method(entries, is_variant, fallthrough));
   TokenList fallthrough_arm;
   if (fallthrough) {
     fallthrough_arm = std::move(*fallthrough);

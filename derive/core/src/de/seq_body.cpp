@@ -28,17 +28,13 @@ std::string seq_expecting(const internals::attr::Container& attrs, std::string_v
   return out + " with " + std::to_string(count) + " elements";
 }
 
-// `let «var» = match «head»(&mut __seq)? { … };`: the plain read of a field.
-constexpr std::string_view k_read_call_text =
-    "let «var» = match «head»(&mut __seq)? { _korvo::__private::Some(__value) => __value, "
+// `let «var» = match «head»(&mut __seq)? { … };`, the plain read of a field,
+// in three steps so that the head, spanned at the field, is expanded straight
+// into the statements.
+constexpr std::string_view k_read_start_text = "let «var» = match";
+constexpr std::string_view k_read_rest_text =
+    "(&mut __seq)? { _korvo::__private::Some(__value) => __value, "
     "_korvo::__private::None => «missing_seq», };";
-
-// `_korvo::de::SeqAccess::next_element::<«ty»>`, spanned at the field.
-TokenList next_element_head(const Field& field) {
-  static const TokenTemplate k_head{"_korvo::de::SeqAccess::next_element::<«field_ty»>"};
-  return k_head.expand({{"field_ty", platform::to_tokens(field.ty)}},
-                       struct_parts::span_of(field.syntax));
-}
 
 // `let «var» = match «next element» { … };`, the next element read as an
 // option, appended to `stmts`.
@@ -50,23 +46,25 @@ void read_stmt(TokenList& stmts, const Parameters& params, const Field& field,
   static const TokenTemplate k_read{
       "let «var» = match «visit» { _korvo::__private::Some(__value) => __value, "
       "_korvo::__private::None => «missing_seq», };"};
-  // The call spelled out, so that the head spanned at the field is moved once.
-  static const fragment::Shape k_read_call(TokenTemplate(k_read_call_text),
-                                           {"var", "head", "missing_seq"});
+  static const fragment::Shape k_read_start(TokenTemplate(k_read_start_text), {"var"});
+  static const TokenTemplate k_head{"_korvo::de::SeqAccess::next_element::<«field_ty»>"};
+  static const fragment::Shape k_read_rest(TokenTemplate(k_read_rest_text), {"missing_seq"});
 
   if (const auto* path = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *path);
     TokenList visit = k_with.expand(
         {{"wrapper", std::move(wrapper.decl)}, {"wrapper_ty", std::move(wrapper.type)}});
-    stmts.append(k_read.expand({{"var", std::move(var)},
-                                {"visit", std::move(visit)},
-                                {"missing_seq", std::move(missing_seq)}}));
+    k_read.expand_into(stmts, {{"var", std::move(var)},
+                               {"visit", std::move(visit)},
+                               {"missing_seq", std::move(missing_seq)}});
     return;
   }
-  TokenList head = next_element_head(field);
-  const std::array<fragment::Shape::Value, 3> values{
-      {{&var}, {nullptr, &head}, {nullptr, &missing_seq}}};
-  k_read_call.append_to(stmts, values);
+  const std::array<fragment::Shape::Value, 1> start{{{&var}}};
+  k_read_start.append_to(stmts, start);
+  k_head.expand_into(stmts, {{"field_ty", platform::to_tokens(field.ty)}},
+                     struct_parts::span_of(field.syntax));
+  const std::array<fragment::Shape::Value, 1> rest{{{nullptr, &missing_seq}}};
+  k_read_rest.append_to(stmts, rest);
 }
 
 std::string method_text(std::string_view stmts) {
@@ -102,8 +100,8 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
     const Field& field = fields[i];
     const platform::TokenNode var = field_i(i);
     if (field.attrs.skip_deserializing()) {
-      stmts.append(k_skipped.expand(
-          {{"var", var}, {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}}));
+      k_skipped.expand_into(
+          stmts, {{"var", var}, {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}});
     } else {
       read_stmt(stmts, params, field, var, expr_is_missing_seq(index, field, attrs, text));
       ++index;

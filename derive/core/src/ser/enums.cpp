@@ -22,9 +22,6 @@ using platform::TokenTemplate;
 
 namespace {
 
-const internals::name::Name& type_name_of(const internals::attr::Container& attrs) {
-  return attrs.name().serialize_name();
-}
 const internals::name::Name& variant_name_of(const Variant& variant) {
   return variant.attrs.name().serialize_name();
 }
@@ -73,75 +70,117 @@ TokenList ref_bindings(const Variant& variant) {
   return out;
 }
 
-// `«this_value»::«variant_ident»` and the pattern that binds every field by
-// reference, then `=> «body»` and, after an expression, the arm's comma:
-// appended to the match's arms from one shape per arm form.
-void variant_arm(TokenList& arms, const Parameters& params, const Variant& variant, Fragment body) {
-  using Shapes = std::array<fragment::Shape, 2>;
-  auto shapes = [](std::string_view pattern) {
-    std::string arm = "«this_value»::«variant_ident»";
-    arm += pattern;
-    arm += " => «body»";
-    if (pattern.empty()) {
-      return Shapes{
-          fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "body"}),
-          fragment::Shape(TokenTemplate(arm + ","), {"this_value", "variant_ident", "body"})};
-    }
-    return Shapes{
-        fragment::Shape(TokenTemplate(arm), {"this_value", "variant_ident", "bindings", "body"}),
-        fragment::Shape(TokenTemplate(arm + ","),
-                        {"this_value", "variant_ident", "bindings", "body"})};
+// `«this_value»::«variant_ident»`, the pattern that binds every field by
+// reference, and `=>`: the head of a variant's arm, which its body follows in
+// the same list.
+void variant_head(TokenList& arms, const Parameters& params, const Variant& variant) {
+  auto shape = [](std::string_view pattern, std::initializer_list<std::string_view> holes) {
+    std::string head = "«this_value»::«variant_ident»";
+    head += pattern;
+    head += " =>";
+    return fragment::Shape(TokenTemplate(head), holes);
   };
-  static const Shapes k_unit = shapes("");
-  static const Shapes k_tuple = shapes("(«bindings»)");
-  static const Shapes k_struct = shapes(" { «bindings» }");
+  static const fragment::Shape k_unit = shape("", {"this_value", "variant_ident"});
+  // A newtype's one field is always `__field0`.
+  static const fragment::Shape k_newtype = shape("(ref __field0)", {"this_value", "variant_ident"});
+  static const fragment::Shape k_tuple =
+      shape("(«bindings»)", {"this_value", "variant_ident", "bindings"});
+  static const fragment::Shape k_struct =
+      shape(" { «bindings» }", {"this_value", "variant_ident", "bindings"});
 
-  TokenList this_value = this_value_of(params);
+  TokenList this_value;
+  fragment::Shape::Value this_arg{nullptr, nullptr, &params.this_value_tokens};
+  if (params.this_value_tokens.empty()) {
+    this_value = platform::to_tokens(params.this_value);
+    this_arg = {nullptr, &this_value};
+  }
   platform::TokenNode ident = variant.ident;
-  fragment::ExprValue body_expr(std::move(body));
-  const fragment::Shape::Value body_value = body_expr.value();
-  const size_t form = body_expr.is_block() ? 0 : 1;
-  if (variant.style == Style::Unit) {
-    const std::array<fragment::Shape::Value, 3> values{
-        {{nullptr, &this_value}, {&ident, nullptr}, body_value}};
-    k_unit[form].append_to(arms, values);
+  if (variant.style == Style::Unit || variant.style == Style::Newtype) {
+    const std::array<fragment::Shape::Value, 2> values{{this_arg, {&ident, nullptr}}};
+    (variant.style == Style::Unit ? k_unit : k_newtype).append_to(arms, values);
     return;
   }
   TokenList bindings = ref_bindings(variant);
-  const std::array<fragment::Shape::Value, 4> values{
-      {{nullptr, &this_value}, {&ident, nullptr}, {nullptr, &bindings}, body_value}};
-  (variant.style == Style::Struct ? k_struct : k_tuple)[form].append_to(arms, values);
+  const std::array<fragment::Shape::Value, 3> values{
+      {this_arg, {&ident, nullptr}, {nullptr, &bindings}}};
+  (variant.style == Style::Struct ? k_struct : k_tuple).append_to(arms, values);
 }
 
-TokenList skipped_variant_arm(const Parameters& params, const Variant& variant) {
+const platform::TokenNode& comma() {
+  static const platform::TokenNode k_comma = platform::make_punct(',');
+  return k_comma;
+}
+
+// After the head: an expression and the arm's comma, or a block in braces.
+void append_arm_body(TokenList& arms, Fragment body) {
+  if (body.is_block()) {
+    arms.push_back(
+        platform::make_group(platform::GroupDelimiter::Brace, std::move(body).take_tokens()));
+    return;
+  }
+  arms.append(std::move(body).take_tokens());
+  arms.push_back(comma());
+}
+
+// Gives the tokens from `at` up to the first group `span`, as
+// respan_call_path does for a whole list.
+void respan_path_from(TokenList& list, size_t at, platform::SourceSpan span) {
+  if (span == platform::SourceSpan::call_site()) return;
+  for (size_t i = at; i < list.size() && !list[i].is_group(); ++i) list[i].set_span(span);
+}
+
+// The externally tagged call of a unit or newtype variant without
+// `serialize_with`, appended to `out`.
+void external_call_into(TokenList& out, const Parameters& params, const Variant& variant,
+                        uint32_t index) {
+  static const TokenTemplate k_unit{
+      "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
+      "«variant_name»,)"};
+  static const TokenTemplate k_newtype{
+      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
+      "«variant_name», «field_expr»,)"};
+  const auto& variant_name = variant_name_of(variant);
+  if (effective_style(variant) == Style::Unit) {
+    k_unit.expand_into(out, {{"type_name", params.type_name_literal},
+                             {"index", variant_index_literal(index)},
+                             {"variant_name", variant_name.to_token()}});
+    return;
+  }
+  const size_t at = out.size();
+  k_newtype.expand_into(out, {{"type_name", params.type_name_literal},
+                              {"index", variant_index_literal(index)},
+                              {"variant_name", variant_name.to_token()},
+                              {"field_expr", newtype_field_expr(params, variant)}});
+  respan_path_from(out, at, newtype_field_span(variant));
+}
+
+void skipped_variant_arm(TokenList& arms, const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_arm{
       "«this_value»::«variant_ident» «pattern» => "
       "_korvo::__private::Err(_korvo::ser::Error::custom(«message»)),"};
-  static const TokenTemplate k_braces{"{ .. }"};
-  static const TokenTemplate k_parens{"(..)"};
+  static const TokenList k_braces = fragment::frozen("{ .. }");
+  static const TokenList k_parens = fragment::frozen("(..)");
   TokenList pattern;
-  if (variant.style == Style::Struct) pattern = k_braces.expand({});
-  if (variant.style == Style::Tuple || variant.style == Style::Newtype) {
-    pattern = k_parens.expand({});
-  }
+  if (variant.style == Style::Struct) pattern = k_braces;
+  if (variant.style == Style::Tuple || variant.style == Style::Newtype) pattern = k_parens;
   std::string message = "the enum variant " + params.type_name() + "::" + variant.ident.text +
                         " cannot be serialized";
-  return k_arm.expand({{"this_value", this_value_of(params)},
-                       {"variant_ident", variant.ident},
-                       {"pattern", std::move(pattern)},
-                       {"message", string_at_call_site(message)}});
+  k_arm.expand_into(arms, {{"this_value", this_value_of(params)},
+                           {"variant_ident", variant.ident},
+                           {"pattern", std::move(pattern)},
+                           {"message", string_at_call_site(message)}});
 }
 
 // `let mut __struct = serialize_struct(.., «len»)?;` then the tag entry,
 // then `extra`, then `end`: the unit and newtype forms of the tagged
 // representations.
-TokenList tagged_struct(const internals::attr::Container& attrs, const std::string& tag,
+TokenList tagged_struct(const Parameters& params, const std::string& tag,
                         platform::TemplateArg tag_value, uint32_t len, TokenList extra) {
   static const TokenTemplate k_body{
       "let mut __struct = _korvo::Serializer::serialize_struct(__serializer, «type_name», "
       "«len»)?; _korvo::ser::SerializeStruct::serialize_field(&mut __struct, «tag», "
       "«tag_value»)?; «extra» _korvo::ser::SerializeStruct::end(__struct)"};
-  return k_body.expand({{"type_name", type_name_of(attrs).to_token()},
+  return k_body.expand({{"type_name", params.type_name_literal},
                         {"len", platform::make_int_literal(len)},
                         {"tag", string_at_call_site(tag)},
                         {"tag_value", std::move(tag_value)},
@@ -152,7 +191,8 @@ TokenList tagged_struct(const internals::attr::Container& attrs, const std::stri
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{"match *«self» { «arms» }"};
+  // «arms» is their brace group, which takes the list without a copy.
+  static const TokenTemplate k_body{"match *«self» «arms»"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
@@ -160,114 +200,107 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     throw platform::InternalError("assertion failed: variants.len() as u64 <= u64::from(u32::MAX)");
   }
   TokenList arms;
-  // An arm is about 8 tokens at its top level.
-  arms.reserve(8 * variants.size());
+  // An arm is about 16 tokens at its top level.
+  arms.reserve(16 * variants.size());
   for (size_t i = 0; i < variants.size(); ++i) {
     serialize_variant(arms, params, variants[i], static_cast<uint32_t>(i), attrs);
   }
   if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
-  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
+  return Fragment::Expr(k_body.expand(
+      {{"self", params.self_ident},
+       {"arms", platform::make_group(platform::GroupDelimiter::Brace, std::move(arms))}}));
 }
 
 void serialize_variant(TokenList& arms, const Parameters& params, const Variant& variant,
                        uint32_t index, const internals::attr::Container& attrs) {
   if (variant.attrs.skip_serializing()) {
-    arms.append(skipped_variant_arm(params, variant));
+    skipped_variant_arm(arms, params, variant);
     return;
   }
 
+  variant_head(arms, params, variant);
   const auto& tag = attrs.tag();
-  Fragment body = Fragment::Expr({});
-  if (variant.attrs.untagged() || tag.is_untagged()) {
-    body = serialize_untagged_variant(params, variant, attrs);
-  } else if (tag.is_external()) {
-    body = serialize_externally_tagged_variant(params, variant, index, attrs);
-  } else if (tag.is_internal()) {
-    body = serialize_internally_tagged_variant(params, variant, attrs, tag.tag());
-  } else {
-    body = serialize_adjacently_tagged_variant(params, variant, attrs, index, tag.tag(),
-                                               tag.content());
+  const bool untagged = variant.attrs.untagged() || tag.is_untagged();
+  const Style style = effective_style(variant);
+  if (!untagged && tag.is_external() && variant.attrs.serialize_with() == nullptr &&
+      (style == Style::Unit || style == Style::Newtype)) {
+    // The common call goes straight into the arms.
+    external_call_into(arms, params, variant, index);
+    arms.push_back(comma());
+    return;
   }
-  variant_arm(arms, params, variant, std::move(body));
+  Fragment body = Fragment::Expr({});
+  if (untagged) {
+    body = serialize_untagged_variant(params, variant);
+  } else if (tag.is_external()) {
+    body = serialize_externally_tagged_variant(params, variant, index);
+  } else if (tag.is_internal()) {
+    body = serialize_internally_tagged_variant(params, variant, tag.tag());
+  } else {
+    body = serialize_adjacently_tagged_variant(params, variant, index, tag.tag(), tag.content());
+  }
+  append_arm_body(arms, std::move(body));
 }
 
 Fragment serialize_externally_tagged_variant(const Parameters& params, const Variant& variant,
-                                             uint32_t index,
-                                             const internals::attr::Container& attrs) {
+                                             uint32_t index) {
   static const TokenTemplate k_with{
       "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
       "«variant_name», «variant_wrapper»,)"};
-  static const TokenTemplate k_unit{
-      "_korvo::Serializer::serialize_unit_variant(__serializer, «type_name», «index», "
-      "«variant_name»,)"};
-  static const TokenTemplate k_newtype{
-      "_korvo::Serializer::serialize_newtype_variant(__serializer, «type_name», «index», "
-      "«variant_name», «field_expr»,)"};
 
-  const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_with.expand({{"type_name", type_name.to_token()},
+    return Fragment::Expr(k_with.expand({{"type_name", params.type_name_literal},
                                          {"index", variant_index_literal(index)},
                                          {"variant_name", variant_name.to_token()},
                                          {"variant_wrapper", variant_wrapper(params, variant)}}));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Expr(k_unit.expand({{"type_name", type_name.to_token()},
-                                           {"index", variant_index_literal(index)},
-                                           {"variant_name", variant_name.to_token()}}));
     case Style::Newtype: {
-      TokenList call = k_newtype.expand({{"type_name", type_name.to_token()},
-                                         {"index", variant_index_literal(index)},
-                                         {"variant_name", variant_name.to_token()},
-                                         {"field_expr", newtype_field_expr(params, variant)}});
-      internals::respan::respan_call_path(call, newtype_field_span(variant));
+      TokenList call;
+      external_call_into(call, params, variant, index);
       return Fragment::Expr(std::move(call));
     }
     case Style::Tuple:
-      return serialize_tuple_variant(
-          TupleVariantKind::ExternallyTagged(type_name, index, variant_name), params,
-          variant.fields);
+      return serialize_tuple_variant(TupleVariantKind::ExternallyTagged(index, variant_name),
+                                     params, variant.fields);
     case Style::Struct:
       break;
   }
   return serialize_struct_variant(StructVariantKind::ExternallyTagged(index, variant_name), params,
-                                  variant.fields, type_name);
+                                  variant.fields, params.type_name_literal);
 }
 
 Fragment serialize_internally_tagged_variant(const Parameters& params, const Variant& variant,
-                                             const internals::attr::Container& attrs,
                                              const std::string& tag) {
   static const TokenTemplate k_tagged_newtype{
       "_korvo::__private::ser::serialize_tagged_newtype(__serializer, «enum_ident», "
       "«variant_text», «tag», «variant_name», «value»,)"};
 
   const auto& variant_name = variant_name_of(variant);
-  platform::TokenNode enum_ident = string_at_call_site(params.type_name());
-  platform::TokenNode variant_text = string_at_call_site(variant.ident.text);
+  // Only the newtype call names the enum and variant in text.
+  auto tagged_newtype = [&](platform::TemplateArg value) {
+    return k_tagged_newtype.expand({{"enum_ident", string_at_call_site(params.type_name())},
+                                    {"variant_text", string_at_call_site(variant.ident.text)},
+                                    {"tag", string_at_call_site(tag)},
+                                    {"variant_name", variant_name.to_token()},
+                                    {"value", std::move(value)}});
+  };
   if (variant.attrs.serialize_with() != nullptr) {
-    return Fragment::Expr(k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                                   {"variant_text", std::move(variant_text)},
-                                                   {"tag", string_at_call_site(tag)},
-                                                   {"variant_name", variant_name.to_token()},
-                                                   {"value", variant_wrapper(params, variant)}}));
+    return Fragment::Expr(tagged_newtype(variant_wrapper(params, variant)));
   }
   switch (effective_style(variant)) {
     case Style::Unit:
-      return Fragment::Block(tagged_struct(attrs, tag, variant_name.to_token(), 1, {}));
+      return Fragment::Block(tagged_struct(params, tag, variant_name.to_token(), 1, {}));
     case Style::Newtype: {
-      TokenList call = k_tagged_newtype.expand({{"enum_ident", std::move(enum_ident)},
-                                                {"variant_text", std::move(variant_text)},
-                                                {"tag", string_at_call_site(tag)},
-                                                {"variant_name", variant_name.to_token()},
-                                                {"value", newtype_field_expr(params, variant)}});
+      TokenList call = tagged_newtype(newtype_field_expr(params, variant));
       internals::respan::respan_call_path(call, newtype_field_span(variant));
       return Fragment::Expr(std::move(call));
     }
     case Style::Struct:
       return serialize_struct_variant(StructVariantKind::InternallyTagged(tag, variant_name),
-                                      params, variant.fields, type_name_of(attrs));
+                                      params, variant.fields, params.type_name_literal);
     case Style::Tuple:
       break;
   }
@@ -276,7 +309,6 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const Var
 }
 
 Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Variant& variant,
-                                             const internals::attr::Container& attrs,
                                              uint32_t index, const std::string& tag,
                                              const std::string& content) {
   static const TokenTemplate k_variant_value{
@@ -290,10 +322,9 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       "#[allow(unused_variables)] let («( «binding», )*») = self.data; «inner»"};
   static const TokenTemplate k_with_declarations{"«declarations» «body»"};
 
-  const auto& type_name = type_name_of(attrs);
   const auto& variant_name = variant_name_of(variant);
   auto variant_value = [&] {
-    return k_variant_value.expand({{"type_name", type_name.to_token()},
+    return k_variant_value.expand({{"type_name", params.type_name_literal},
                                    {"index", variant_index_literal(index)},
                                    {"variant_name", variant_name.to_token()}});
   };
@@ -301,14 +332,14 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
   if (!has_with) {
     const Style style = effective_style(variant);
     if (style == Style::Unit) {
-      return Fragment::Block(tagged_struct(attrs, tag, variant_value(), 1, {}));
+      return Fragment::Block(tagged_struct(params, tag, variant_value(), 1, {}));
     }
     if (style == Style::Newtype) {
       TokenList content_stmt = k_content.expand({{"content", string_at_call_site(content)},
                                                  {"value", newtype_field_expr(params, variant)}});
       internals::respan::respan_call_path(content_stmt, newtype_field_span(variant));
       return Fragment::Block(
-          tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt)));
+          tagged_struct(params, tag, variant_value(), 2, std::move(content_stmt)));
     }
   }
 
@@ -320,7 +351,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
     inner = serialize_tuple_variant(TupleVariantKind::Untagged(), params, variant.fields);
   } else if (variant.style == Style::Struct) {
     inner = serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
-                                     variant_name);
+                                     variant_name.to_token());
   } else {
     throw platform::InternalError("internal error: entered unreachable code");
   }
@@ -334,11 +365,10 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const Var
       {{"content", string_at_call_site(content)}, {"value", std::move(wrapper.instance)}});
   return Fragment::Block(k_with_declarations.expand(
       {{"declarations", std::move(wrapper.declarations)},
-       {"body", tagged_struct(attrs, tag, variant_value(), 2, std::move(content_stmt))}}));
+       {"body", tagged_struct(params, tag, variant_value(), 2, std::move(content_stmt))}}));
 }
 
-Fragment serialize_untagged_variant(const Parameters& params, const Variant& variant,
-                                    const internals::attr::Container& attrs) {
+Fragment serialize_untagged_variant(const Parameters& params, const Variant& variant) {
   static const TokenTemplate k_with{
       "_korvo::Serialize::serialize(«variant_wrapper», __serializer)"};
   static const TokenTemplate k_unit{"_korvo::Serializer::serialize_unit(__serializer)"};
@@ -361,7 +391,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const Variant& var
       break;
   }
   return serialize_struct_variant(StructVariantKind::Untagged(), params, variant.fields,
-                                  type_name_of(attrs));
+                                  params.type_name_literal);
 }
 
 }  // namespace korvo::ser

@@ -21,19 +21,15 @@ void serialize_variant(platform::TokenList& arms, const Parameters& params,
                        const internals::attr::Container& attrs);
 fragment::Fragment serialize_externally_tagged_variant(const Parameters& params,
                                                        const internals::ast::Variant& variant,
-                                                       uint32_t index,
-                                                       const internals::attr::Container& attrs);
+                                                       uint32_t index);
 fragment::Fragment serialize_internally_tagged_variant(const Parameters& params,
                                                        const internals::ast::Variant& variant,
-                                                       const internals::attr::Container& attrs,
                                                        const std::string& tag);
 fragment::Fragment serialize_adjacently_tagged_variant(const Parameters& params,
                                                        const internals::ast::Variant& variant,
-                                                       const internals::attr::Container& attrs,
                                                        uint32_t index, const std::string& tag,
                                                        const std::string& content);
 fragment::Fragment serialize_untagged_variant(const Parameters& params,
-                                              const internals::ast::Variant& variant,
-                                              const internals::attr::Container& attrs);
+                                              const internals::ast::Variant& variant);
 
 }  // namespace korvo::ser

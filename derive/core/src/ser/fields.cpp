@@ -1,5 +1,6 @@
 #include "src/ser/fields.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -192,16 +193,15 @@ TokenList with_wrapped(const Parameters& params, const Field& field, TokenList e
 
 }  // namespace
 
-TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
-                                         bool is_enum, TupleTrait kind) {
+void serialize_tuple_struct_visitor(TokenList& out, const Fields& fields, const Parameters& params,
+                                    bool is_enum, TupleTrait kind) {
   static const TokenTemplate k_stmt{"«func»(&mut __korvo_state, «expr»)?;"};
   static const TokenTemplate k_guarded{"if !«skip» { «func»(&mut __korvo_state, «expr»)?; }"};
 
   const PlainShape& shape = plain_element_shape(
       kind, is_enum ? PlainValue::Binding
                     : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
-  TokenList out;
-  out.reserve(fields.size() * shape.size());
+  out.reserve_more(fields.size() * shape.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
@@ -220,29 +220,30 @@ TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters&
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
     TokenList func = serialize_element(kind, span_of(field.syntax));
-    out.append(skip ? k_guarded.expand({{"skip", std::move(*skip)},
-                                        {"func", std::move(func)},
-                                        {"expr", std::move(expr)}})
-                    : k_stmt.expand({{"func", std::move(func)}, {"expr", std::move(expr)}}));
+    if (skip) {
+      k_guarded.expand_into(
+          out, {{"skip", std::move(*skip)}, {"func", std::move(func)}, {"expr", std::move(expr)}});
+    } else {
+      k_stmt.expand_into(out, {{"func", std::move(func)}, {"expr", std::move(expr)}});
+    }
   }
-  return out;
 }
 
-TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params, bool is_enum,
-                                   StructTrait kind) {
+void serialize_struct_visitor(TokenList& out, const Fields& fields, const Parameters& params,
+                              bool is_enum, StructTrait kind) {
   static const TokenTemplate k_flatten{
       "«serialize»(&«expr», _korvo::__private::ser::FlatMapSerializer(&mut __korvo_state))?;"};
   static const TokenTemplate k_serialize{"_korvo::Serialize::serialize"};
   static const TokenTemplate k_field{"«func»(&mut __korvo_state, «key», «expr»)?;"};
+  // «ser» is its brace group, which takes the statement without a copy.
   static const TokenTemplate k_guarded{
-      "if !«skip» { «ser» } else { «skip_func»(&mut __korvo_state, «key»)?; }"};
-  static const TokenTemplate k_guarded_map{"if !«skip» { «ser» }"};
+      "if !«skip» «ser» else { «skip_func»(&mut __korvo_state, «key»)?; }"};
+  static const TokenTemplate k_guarded_map{"if !«skip» «ser»"};
 
   const PlainShape& shape = plain_field_shape(
       kind, is_enum ? PlainValue::Binding
                     : (params.is_packed ? PlainValue::BorrowPacked : PlainValue::Borrow));
-  TokenList out;
-  out.reserve(fields.size() * shape.size());
+  out.reserve_more(fields.size() * shape.size());
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const SourceSpan field_span = span_of(field.syntax);
@@ -259,33 +260,45 @@ TokenList serialize_struct_visitor(const Fields& fields, const Parameters& param
     std::optional<TokenList> skip = skip_condition(field, expr);
     expr = with_wrapped(params, field, std::move(expr));
 
+    // Unguarded, the statement goes straight into the list.
     TokenList ser;
+    TokenList& into = skip ? ser : out;
     if (field.attrs.flatten()) {
-      ser = k_flatten.expand({{"serialize", k_serialize.expand({}, field_span)}, {"expr", expr}});
+      k_flatten.expand_into(
+          into, {{"serialize", k_serialize.expand({}, field_span)}, {"expr", std::move(expr)}});
     } else {
-      ser = k_field.expand(
-          {{"func", serialize_field(kind, field_span)}, {"key", key}, {"expr", std::move(expr)}});
+      k_field.expand_into(into, {{"func", serialize_field(kind, field_span)},
+                                 {"key", skip ? platform::TokenNode(key) : std::move(key)},
+                                 {"expr", std::move(expr)}});
     }
-    if (!skip) {
-      out.append(std::move(ser));
-    } else if (auto skip_func = skip_field(kind, field_span)) {
-      out.append(k_guarded.expand({{"skip", std::move(*skip)},
-                                   {"ser", std::move(ser)},
-                                   {"skip_func", std::move(*skip_func)},
-                                   {"key", std::move(key)}}));
+    if (!skip) continue;
+    platform::TokenNode guarded =
+        platform::make_group(platform::GroupDelimiter::Brace, std::move(ser));
+    if (auto skip_func = skip_field(kind, field_span)) {
+      k_guarded.expand_into(out, {{"skip", std::move(*skip)},
+                                  {"ser", std::move(guarded)},
+                                  {"skip_func", std::move(*skip_func)},
+                                  {"key", std::move(key)}});
     } else {
-      out.append(k_guarded_map.expand({{"skip", std::move(*skip)}, {"ser", std::move(ser)}}));
+      k_guarded_map.expand_into(out, {{"skip", std::move(*skip)}, {"ser", std::move(guarded)}});
     }
   }
-  return out;
 }
 
-TokenList serialize_len(const TokenList& init, const Fields& fields, const LenArg& arg) {
+void serialize_len(TokenList& out, const TokenList& init, const Fields& fields, const LenArg& arg) {
   // `«init» + «term» + …`, built by hand: most terms are the one token `1`,
-  // which a repetition would take as a list each.
-  static const TokenList k_plus_one = TokenTemplate("+ 1").expand({});
+  // which a repetition would take as a list each. A run of them is copied
+  // from one frozen list as one range.
+  constexpr size_t k_run = 16;
+  static const TokenList k_plus_ones = [] {
+    std::string text;
+    for (size_t i = 0; i < k_run; ++i) text += "+ 1 ";
+    TokenList tokens = TokenTemplate(text).expand({});
+    tokens.freeze();
+    return tokens;
+  }();
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
-  const platform::TokenNode& plus = k_plus_one[0];
+  const platform::TokenNode& plus = k_plus_ones[0];
   std::vector<TokenList> conditional;
   size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -300,21 +313,39 @@ TokenList serialize_len(const TokenList& init, const Fields& fields, const LenAr
         {{"pred", platform::to_tokens(*pred)}, {"arg", arg(field, static_cast<uint32_t>(i))}}));
     total += 1 + conditional.back().size();
   }
-  TokenList out;
-  out.reserve(total);
+  out.reserve_more(total);
   out.append(init);
   size_t next = 0;
+  size_t ones = 0;
+  auto flush = [&] {
+    for (; ones > 0; ones -= std::min(ones, k_run)) {
+      out.append(k_plus_ones.data(), k_plus_ones.data() + 2 * std::min(ones, k_run));
+    }
+  };
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     if (field.attrs.skip_serializing_if() == nullptr) {
-      // `+ 1` copied as a range: leaf tokens copy as their bytes.
-      out.append(k_plus_one.data(), k_plus_one.data() + 2);
+      ++ones;
       continue;
     }
+    flush();
     out.push_back(plus);
     out.append(std::move(conditional[next++]));
   }
-  return out;
+  flush();
+}
+
+platform::TokenNode len_args(const TokenTemplate& prefix,
+                             std::initializer_list<platform::TemplateBinding> bindings,
+                             const TokenList& init, const Fields& fields, const LenArg& arg,
+                             const TokenList& suffix) {
+  TokenList args;
+  // The prefix is a few arguments; a plain length is two tokens a field.
+  args.reserve(8 + init.size() + 2 * fields.size() + suffix.size());
+  prefix.expand_into(args, bindings);
+  serialize_len(args, init, fields, arg);
+  args.append(suffix);
+  return platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(args));
 }
 
 Wrapper wrapper_template(const Parameters& params, const WrapperSpec& spec,

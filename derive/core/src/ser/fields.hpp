@@ -3,13 +3,16 @@
 // serialization code (`__SerializeWith`, `__AdjacentlyTagged`, `__EnumFlatten`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/function_ref.hpp"
 #include "platform/syntax.hpp"
+#include "platform/template.hpp"
 #include "platform/token.hpp"
 #include "src/internals/ast.hpp"
 #include "src/ser/parameters.hpp"
@@ -29,19 +32,28 @@ platform::TokenList serialize_element(TupleTrait kind, platform::SourceSpan span
 
 using Fields = std::vector<internals::ast::Field>;
 
-// One statement per field that is not `skip_serializing`, in declaration
-// order, in one list. With `is_enum` the values are the variant pattern's
-// bindings.
-platform::TokenList serialize_tuple_struct_visitor(const Fields& fields, const Parameters& params,
-                                                   bool is_enum, TupleTrait kind);
-platform::TokenList serialize_struct_visitor(const Fields& fields, const Parameters& params,
-                                             bool is_enum, StructTrait kind);
+// Appends one statement per field that is not `skip_serializing`, in
+// declaration order, to `out`. With `is_enum` the values are the variant
+// pattern's bindings.
+void serialize_tuple_struct_visitor(platform::TokenList& out, const Fields& fields,
+                                    const Parameters& params, bool is_enum, TupleTrait kind);
+void serialize_struct_visitor(platform::TokenList& out, const Fields& fields,
+                              const Parameters& params, bool is_enum, StructTrait kind);
+// Top-level tokens of a plain field's statement, for sizing a body's list.
+constexpr size_t k_field_stmt_size = 13;
 
-// `«init» + «term» ...` over the fields that are not `skip_serializing`;
-// `arg(field, position)` is what a conditional term passes to its predicate.
+// Appends `«init» + «term» ...` over the fields that are not
+// `skip_serializing` to `out`; `arg(field, position)` is what a conditional
+// term passes to its predicate.
 using LenArg = platform::FunctionRef<platform::TokenList(const internals::ast::Field&, uint32_t)>;
-platform::TokenList serialize_len(const platform::TokenList& init, const Fields& fields,
-                                  const LenArg& arg);
+void serialize_len(platform::TokenList& out, const platform::TokenList& init, const Fields& fields,
+                   const LenArg& arg);
+// `(«prefix» «len» «suffix»)`, the arguments of a body's opening call, with
+// the length built in place; `prefix` is expanded with `bindings`.
+platform::TokenNode len_args(const platform::TokenTemplate& prefix,
+                             std::initializer_list<platform::TemplateBinding> bindings,
+                             const platform::TokenList& init, const Fields& fields,
+                             const LenArg& arg, const platform::TokenList& suffix);
 
 // The wrapper template: a hidden struct holding references with lifetime
 // `'__a`, with its own Serialize impl.

@@ -16,13 +16,16 @@ using platform::TokenTemplate;
 Parameters Parameters::new_(const internals::ast::Container& cont) {
   Parameters params;
   params.is_remote = cont.attrs.remote() != nullptr;
-  params.self_ident = platform::make_ident(params.is_remote ? "__self" : "self");
+  static const platform::TokenNode k_self = platform::make_ident("self");
+  static const platform::TokenNode k_remote_self = platform::make_ident("__self");
+  params.self_ident = params.is_remote ? k_remote_self : k_self;
   params.this_type = this_::this_type(cont);
   params.this_value = this_::this_value(cont);
   if (cont.data.as_enum() != nullptr) {
     params.this_value_tokens = platform::to_tokens(params.this_value);
     params.this_value_tokens.freeze();
   }
+  params.type_name_literal = cont.attrs.name().serialize_name().to_token();
   params.is_packed = cont.attrs.is_packed();
   params.generics = build_generics(cont);
   return params;

@@ -19,6 +19,9 @@ struct Parameters {
   platform::PathSyntax this_value;
   // For an enum, `this_value` printed once and frozen: every arm starts with it.
   platform::TokenList this_value_tokens;
+  // The container's serialized name as a string literal, made once: every
+  // variant's call repeats it.
+  platform::TokenNode type_name_literal;
   platform::GenericsSyntax generics;
   bool is_remote = false;
   bool is_packed = false;

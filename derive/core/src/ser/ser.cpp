@@ -25,12 +25,15 @@ TokenList where_clause_of(const platform::GenericsSyntax& generics) {
   return platform::to_tokens(*generics.where_clause);
 }
 
-TokenList impl_frame(const Container& cont, const Parameters& params, TokenList body) {
+// Appended to `out`, the constant's block.
+void impl_frame(TokenList& out, const Container& cont, const Parameters& params, TokenList body) {
+  // «body» is the body's brace group: a list that alone fills a group is
+  // given as the group, which takes it without a copy.
   static const TokenTemplate k_ordinary{
       "#[automatically_derived] impl «impl_generics» «korvo_path»::Serialize for «ident» "
       "«ty_generics» «where_clause» { fn serialize<__S>(&self, __serializer: __S) -> "
       "«korvo_path»::__private::Result<__S::Ok, __S::Error> where __S: «korvo_path»::Serializer, "
-      "{ «body» } }"};
+      "«body» }"};
   static const TokenTemplate k_remote{
       "#[automatically_derived] impl «impl_generics» «ident» «ty_generics» «where_clause» { «vis» "
       "fn serialize<__S>(__self: &«remote» «ty_generics», __serializer: __S) -> "
@@ -41,22 +44,24 @@ TokenList impl_frame(const Container& cont, const Parameters& params, TokenList 
   TokenList ty_generics = platform::to_tokens(platform::TypeGenericsView{params.generics});
   TokenList korvo_path = platform::to_tokens(cont.attrs.korvo_path());
   if (const auto* remote = cont.attrs.remote()) {
-    return k_remote.expand({{"impl_generics", std::move(impl_generics)},
-                            {"ident", cont.ident},
-                            {"ty_generics", std::move(ty_generics)},
-                            {"where_clause", where_clause_of(params.generics)},
-                            {"vis", platform::to_tokens(cont.syntax.vis)},
-                            {"remote", platform::to_tokens(*remote)},
-                            {"korvo_path", std::move(korvo_path)},
-                            {"used", pretend::pretend_used(cont, params.is_packed)},
-                            {"body", std::move(body)}});
+    k_remote.expand_into(out, {{"impl_generics", std::move(impl_generics)},
+                               {"ident", cont.ident},
+                               {"ty_generics", std::move(ty_generics)},
+                               {"where_clause", where_clause_of(params.generics)},
+                               {"vis", platform::to_tokens(cont.syntax.vis)},
+                               {"remote", platform::to_tokens(*remote)},
+                               {"korvo_path", std::move(korvo_path)},
+                               {"used", pretend::pretend_used(cont, params.is_packed)},
+                               {"body", std::move(body)}});
+    return;
   }
-  return k_ordinary.expand({{"impl_generics", std::move(impl_generics)},
-                            {"korvo_path", std::move(korvo_path)},
-                            {"ident", cont.ident},
-                            {"ty_generics", std::move(ty_generics)},
-                            {"where_clause", where_clause_of(params.generics)},
-                            {"body", std::move(body)}});
+  k_ordinary.expand_into(
+      out, {{"impl_generics", std::move(impl_generics)},
+            {"korvo_path", std::move(korvo_path)},
+            {"ident", cont.ident},
+            {"ty_generics", std::move(ty_generics)},
+            {"where_clause", where_clause_of(params.generics)},
+            {"body", platform::make_group(platform::GroupDelimiter::Brace, std::move(body))}});
 }
 
 }  // namespace
@@ -75,8 +80,10 @@ platform::Result<TokenList> expand_derive_serialize(platform::ItemSyntax& item) 
 
   const Parameters params = Parameters::new_(*cont);
   TokenList body = fragment::Stmts(serialize_body(*cont, params));
-  TokenList frame = impl_frame(*cont, params, std::move(body));
-  return dummy::wrap_in_const(cont->attrs.custom_korvo_path(), std::move(frame));
+  // The impl frame is about 30 tokens at its top level.
+  TokenList block = dummy::const_block(cont->attrs.custom_korvo_path(), 32);
+  impl_frame(block, *cont, params, std::move(body));
+  return dummy::wrap_block(std::move(block));
 }
 
 void precondition(const internals::ctxt::Ctxt& cx, const Container& cont) {
@@ -103,9 +110,9 @@ fragment::Fragment serialize_body(const Container& cont, const Parameters& param
     case Style::Struct:
       return serialize_struct(params, data.fields, cont.attrs);
     case Style::Tuple:
-      return serialize_tuple_struct(params, data.fields, cont.attrs);
+      return serialize_tuple_struct(params, data.fields);
     case Style::Newtype:
-      return serialize_newtype_struct(params, data.fields.front(), cont.attrs);
+      return serialize_newtype_struct(params, data.fields.front());
     case Style::Unit:
       break;
   }

@@ -6,6 +6,7 @@
 #include "platform/internal_error.hpp"
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/fragment.hpp"
 #include "src/internals/respan.hpp"
 
 namespace korvo::ser {
@@ -71,41 +72,45 @@ Fragment serialize_unit_struct(const internals::attr::Container& attrs) {
   return Fragment::Expr(k_body.expand({{"type_name", type_name_tokens(attrs)}}));
 }
 
-Fragment serialize_newtype_struct(const Parameters& params, const Field& field,
-                                  const internals::attr::Container& attrs) {
+Fragment serialize_newtype_struct(const Parameters& params, const Field& field) {
   static const TokenTemplate k_body{
       "_korvo::Serializer::serialize_newtype_struct(__serializer, «type_name», «expr»)"};
 
   // A skipped only field must not be written: announce an empty tuple
   // struct, which the newtype visitor's sequence form reads back.
-  if (field.attrs.skip_serializing()) return serialize_tuple_struct(params, {}, attrs);
+  if (field.attrs.skip_serializing()) return serialize_tuple_struct(params, {});
 
   TokenList expr = get_member(params, field, platform::MemberSyntax{0u, {}});
   if (const auto* with = field.attrs.serialize_with()) {
     expr = wrap_serialize_field_with(params, field.ty, *with, std::move(expr));
   }
   TokenList call =
-      k_body.expand({{"type_name", type_name_tokens(attrs)}, {"expr", std::move(expr)}});
+      k_body.expand({{"type_name", params.type_name_literal}, {"expr", std::move(expr)}});
   internals::respan::respan_call_path(call, span_of(field.syntax));
   return Fragment::Expr(std::move(call));
 }
 
-Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
-                                const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct(__serializer, "
-      "«type_name», «len»)?; «stmts» _korvo::ser::SerializeTupleStruct::end(__korvo_state)"};
+Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields) {
+  static const TokenTemplate k_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_struct«args»?;"};
+  static const TokenTemplate k_args{"__serializer, «type_name»,"};
+  static const TokenList k_end =
+      fragment::frozen("_korvo::ser::SerializeTupleStruct::end(__korvo_state)");
   static const TokenList k_zero{platform::make_int_literal(0)};
 
-  TokenList len = serialize_len(k_zero, fields, [&](const Field& field, uint32_t i) {
-    return get_member(params, field, platform::MemberSyntax{i, {}});
-  });
-  TokenList stmts =
-      serialize_tuple_struct_visitor(fields, params, false, TupleTrait::SerializeTupleStruct);
-  return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields))},
-                                        {"type_name", type_name_tokens(attrs)},
-                                        {"len", std::move(len)},
-                                        {"stmts", std::move(stmts)}}));
+  // One list for the whole body: the statements go straight into it.
+  TokenList body;
+  body.reserve(16 + k_field_stmt_size * fields.size() + k_end.size());
+  k_head.expand_into(
+      body, {{"let_mut", mut_if(any_serialized(fields))},
+             {"args", len_args(k_args, {{"type_name", params.type_name_literal}}, k_zero, fields,
+                               [&](const Field& field, uint32_t i) {
+                                 return get_member(params, field, platform::MemberSyntax{i, {}});
+                               },
+                               {})}});
+  serialize_tuple_struct_visitor(body, fields, params, false, TupleTrait::SerializeTupleStruct);
+  body.append(k_end);
+  return Fragment::Block(std::move(body));
 }
 
 Fragment serialize_struct(const Parameters& params, const Fields& fields,
@@ -134,10 +139,11 @@ TokenList serialize_struct_tag_field(const internals::attr::Container& attrs, St
 
 Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fields,
                                     const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, "
-      "«type_name», «len»)?; «tag_stmt» «stmts» "
-      "_korvo::ser::SerializeStruct::end(__korvo_state)"};
+  static const TokenTemplate k_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct«args»?; «tag_stmt»"};
+  static const TokenTemplate k_args{"__serializer, «type_name»,"};
+  static const TokenList k_end =
+      fragment::frozen("_korvo::ser::SerializeStruct::end(__korvo_state)");
   static const TokenTemplate k_init{"«tag_exists» as usize"};
   static const TokenList k_init_true =
       k_init.expand({{"tag_exists", platform::make_ident("true")}});
@@ -146,30 +152,37 @@ Fragment serialize_struct_as_struct(const Parameters& params, const Fields& fiel
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeStruct);
   const bool has_tag = !tag_stmt.empty();
-  TokenList len = serialize_len(
-      has_tag ? k_init_true : k_init_false, fields,
-      [&](const Field& field, uint32_t) { return get_member(params, field, field.member); });
-  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeStruct);
-  return Fragment::Block(k_body.expand({{"let_mut", mut_if(any_serialized(fields) || has_tag)},
-                                        {"type_name", type_name_tokens(attrs)},
-                                        {"len", std::move(len)},
-                                        {"tag_stmt", std::move(tag_stmt)},
-                                        {"stmts", std::move(stmts)}}));
+  // One list for the whole body: the statements go straight into it.
+  TokenList body;
+  body.reserve(16 + tag_stmt.size() + k_field_stmt_size * fields.size() + k_end.size());
+  k_head.expand_into(body, {{"let_mut", mut_if(any_serialized(fields) || has_tag)},
+                            {"args", len_args(k_args, {{"type_name", params.type_name_literal}},
+                                              has_tag ? k_init_true : k_init_false, fields,
+                                              [&](const Field& field, uint32_t) {
+                                                return get_member(params, field, field.member);
+                                              },
+                                              {})},
+                            {"tag_stmt", std::move(tag_stmt)}});
+  serialize_struct_visitor(body, fields, params, false, StructTrait::SerializeStruct);
+  body.append(k_end);
+  return Fragment::Block(std::move(body));
 }
 
 Fragment serialize_struct_as_map(const Parameters& params, const Fields& fields,
                                  const internals::attr::Container& attrs) {
-  static const TokenTemplate k_body{
+  static const TokenTemplate k_head{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
-      "_korvo::__private::None)?; «tag_stmt» «stmts» "
-      "_korvo::ser::SerializeMap::end(__korvo_state)"};
+      "_korvo::__private::None)?; «tag_stmt»"};
+  static const TokenList k_end = fragment::frozen("_korvo::ser::SerializeMap::end(__korvo_state)");
 
   TokenList tag_stmt = serialize_struct_tag_field(attrs, StructTrait::SerializeMap);
   const bool is_mut = any_serialized(fields) || !tag_stmt.empty();
-  TokenList stmts = serialize_struct_visitor(fields, params, false, StructTrait::SerializeMap);
-  return Fragment::Block(k_body.expand({{"let_mut", mut_if(is_mut)},
-                                        {"tag_stmt", std::move(tag_stmt)},
-                                        {"stmts", std::move(stmts)}}));
+  TokenList body;
+  body.reserve(24 + tag_stmt.size() + k_field_stmt_size * fields.size() + k_end.size());
+  k_head.expand_into(body, {{"let_mut", mut_if(is_mut)}, {"tag_stmt", std::move(tag_stmt)}});
+  serialize_struct_visitor(body, fields, params, false, StructTrait::SerializeMap);
+  body.append(k_end);
+  return Fragment::Block(std::move(body));
 }
 
 }  // namespace korvo::ser

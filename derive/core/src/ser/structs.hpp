@@ -15,10 +15,8 @@ fragment::Fragment serialize_transparent(const internals::ast::Container& cont,
 fragment::Fragment serialize_into(const Parameters& params, const platform::TypeSyntax& into);
 fragment::Fragment serialize_unit_struct(const internals::attr::Container& attrs);
 fragment::Fragment serialize_newtype_struct(const Parameters& params,
-                                            const internals::ast::Field& field,
-                                            const internals::attr::Container& attrs);
-fragment::Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields,
-                                          const internals::attr::Container& attrs);
+                                            const internals::ast::Field& field);
+fragment::Fragment serialize_tuple_struct(const Parameters& params, const Fields& fields);
 fragment::Fragment serialize_struct(const Parameters& params, const Fields& fields,
                                     const internals::attr::Container& attrs);
 // The tag entry of a struct with `tag = "..."`; empty otherwise.

@@ -4,6 +4,7 @@
 
 #include "platform/printer.hpp"
 #include "platform/template.hpp"
+#include "src/fragment.hpp"
 
 namespace korvo::ser {
 
@@ -24,16 +25,17 @@ const TokenList& zero() {
   return k_zero;
 }
 
-TokenList tuple_len(const Fields& fields) {
-  return serialize_len(zero(), fields, [](const Field&, uint32_t i) {
-    return platform::to_tokens(platform::format_ident("__field{}", i));
-  });
+platform::TokenList tuple_len_arg(const Field&, uint32_t i) {
+  return platform::to_tokens(platform::format_ident("__field{}", i));
 }
 
-TokenList struct_len(const Fields& fields) {
-  return serialize_len(zero(), fields, [](const Field& field, uint32_t) {
-    return platform::to_tokens(field.member);
-  });
+platform::TokenList struct_len_arg(const Field& field, uint32_t) {
+  return platform::to_tokens(field.member);
+}
+
+const TokenList& trailing_comma() {
+  static const TokenList k_comma = fragment::frozen(",");
+  return k_comma;
 }
 
 }  // namespace
@@ -44,87 +46,103 @@ platform::TokenNode variant_index_literal(uint32_t index) {
 
 Fragment serialize_tuple_variant(const TupleVariantKind& context, const Parameters& params,
                                  const Fields& fields) {
-  static const TokenTemplate k_external{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_variant(__serializer, "
-      "«type_name», «index», «variant_name», «len»)?; «stmts» "
-      "_korvo::ser::SerializeTupleVariant::end(__korvo_state)"};
-  static const TokenTemplate k_untagged{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple(__serializer, «len»)?; "
-      "«stmts» _korvo::ser::SerializeTuple::end(__korvo_state)"};
+  static const TokenTemplate k_external_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple_variant«args»?;"};
+  static const TokenTemplate k_external_args{"__serializer, «type_name», «index», «variant_name»,"};
+  static const TokenList k_external_end =
+      fragment::frozen("_korvo::ser::SerializeTupleVariant::end(__korvo_state)");
+  static const TokenTemplate k_untagged_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_tuple«args»?;"};
+  static const TokenTemplate k_untagged_args{"__serializer,"};
+  static const TokenList k_untagged_end =
+      fragment::frozen("_korvo::ser::SerializeTuple::end(__korvo_state)");
 
+  // One list for the whole body: the statements go straight into it.
+  const bool external = context.kind == TupleVariantKind::Kind::ExternallyTagged;
+  const TokenList& end = external ? k_external_end : k_untagged_end;
+  TokenList body;
+  body.reserve(16 + k_field_stmt_size * fields.size() + end.size());
   platform::TemplateArg let_mut = mut_if(any_serialized(fields));
-  if (context.kind == TupleVariantKind::Kind::ExternallyTagged) {
-    TokenList stmts =
-        serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTupleVariant);
-    return Fragment::Block(
-        k_external.expand({{"let_mut", std::move(let_mut)},
-                           {"type_name", name_literal(*context.type_name)},
-                           {"index", variant_index_literal(context.variant_index)},
-                           {"variant_name", name_literal(*context.variant_name)},
-                           {"len", tuple_len(fields)},
-                           {"stmts", std::move(stmts)}}));
+  if (external) {
+    k_external_head.expand_into(
+        body, {{"let_mut", std::move(let_mut)},
+               {"args", len_args(k_external_args,
+                                 {{"type_name", params.type_name_literal},
+                                  {"index", variant_index_literal(context.variant_index)},
+                                  {"variant_name", name_literal(*context.variant_name)}},
+                                 zero(), fields, tuple_len_arg, {})}});
+    serialize_tuple_struct_visitor(body, fields, params, true, TupleTrait::SerializeTupleVariant);
+  } else {
+    k_untagged_head.expand_into(
+        body, {{"let_mut", std::move(let_mut)},
+               {"args", len_args(k_untagged_args, {}, zero(), fields, tuple_len_arg, {})}});
+    serialize_tuple_struct_visitor(body, fields, params, true, TupleTrait::SerializeTuple);
   }
-  TokenList stmts =
-      serialize_tuple_struct_visitor(fields, params, true, TupleTrait::SerializeTuple);
-  return Fragment::Block(k_untagged.expand(
-      {{"let_mut", std::move(let_mut)}, {"len", tuple_len(fields)}, {"stmts", std::move(stmts)}}));
+  body.append(end);
+  return Fragment::Block(std::move(body));
 }
 
 Fragment serialize_struct_variant(const StructVariantKind& context, const Parameters& params,
-                                  const Fields& fields, const Name& name) {
-  static const TokenTemplate k_external{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct_variant(__serializer, "
-      "«name», «index», «variant_name», «len»,)?; «stmts» "
-      "_korvo::ser::SerializeStructVariant::end(__korvo_state)"};
+                                  const Fields& fields, platform::TokenNode name) {
+  static const TokenTemplate k_external_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct_variant«args»?;"};
+  static const TokenTemplate k_external_args{"__serializer, «name», «index», «variant_name»,"};
+  static const TokenList k_external_end =
+      fragment::frozen("_korvo::ser::SerializeStructVariant::end(__korvo_state)");
   // Always `mut`: the tag entry borrows the state mutably.
-  static const TokenTemplate k_internal{
-      "let mut __korvo_state = _korvo::Serializer::serialize_struct(__serializer, «name», «len» + "
-      "1,)?; _korvo::ser::SerializeStruct::serialize_field(&mut __korvo_state, «tag», "
-      "«variant_name»,)?; «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
-  static const TokenTemplate k_untagged{
-      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct(__serializer, «name», "
-      "«len»,)?; «stmts» _korvo::ser::SerializeStruct::end(__korvo_state)"};
+  static const TokenTemplate k_internal_head{
+      "let mut __korvo_state = _korvo::Serializer::serialize_struct«args»?; "
+      "_korvo::ser::SerializeStruct::serialize_field(&mut __korvo_state, «tag», "
+      "«variant_name»,)?;"};
+  static const TokenList k_plus_one = fragment::frozen("+ 1,");
+  static const TokenTemplate k_untagged_head{
+      "let «let_mut» __korvo_state = _korvo::Serializer::serialize_struct«args»?;"};
+  static const TokenTemplate k_name_args{"__serializer, «name»,"};
+  static const TokenList k_end =
+      fragment::frozen("_korvo::ser::SerializeStruct::end(__korvo_state)");
 
   for (const Field& field : fields) {
     if (field.attrs.flatten()) {
-      return serialize_struct_variant_with_flatten(context, params, fields, name);
+      return serialize_struct_variant_with_flatten(context, params, fields, std::move(name));
     }
   }
+  // One list for the whole body: the statements go straight into it.
+  TokenList body;
+  body.reserve(32 + k_field_stmt_size * fields.size() + k_external_end.size());
   switch (context.kind) {
-    case StructVariantKind::Kind::ExternallyTagged: {
-      TokenList stmts =
-          serialize_struct_visitor(fields, params, true, StructTrait::SerializeStructVariant);
-      return Fragment::Block(
-          k_external.expand({{"let_mut", mut_if(any_serialized(fields))},
-                             {"name", name_literal(name)},
-                             {"index", variant_index_literal(context.variant_index)},
-                             {"variant_name", name_literal(*context.variant_name)},
-                             {"len", struct_len(fields)},
-                             {"stmts", std::move(stmts)}}));
-    }
-    case StructVariantKind::Kind::InternallyTagged: {
-      TokenList stmts =
-          serialize_struct_visitor(fields, params, true, StructTrait::SerializeStruct);
-      return Fragment::Block(
-          k_internal.expand({{"name", name_literal(name)},
-                             {"len", struct_len(fields)},
-                             {"tag", platform::make_string_literal(context.tag)},
-                             {"variant_name", name_literal(*context.variant_name)},
-                             {"stmts", std::move(stmts)}}));
-    }
+    case StructVariantKind::Kind::ExternallyTagged:
+      k_external_head.expand_into(
+          body, {{"let_mut", mut_if(any_serialized(fields))},
+                 {"args", len_args(k_external_args,
+                                   {{"name", std::move(name)},
+                                    {"index", variant_index_literal(context.variant_index)},
+                                    {"variant_name", name_literal(*context.variant_name)}},
+                                   zero(), fields, struct_len_arg, trailing_comma())}});
+      serialize_struct_visitor(body, fields, params, true, StructTrait::SerializeStructVariant);
+      body.append(k_external_end);
+      return Fragment::Block(std::move(body));
+    case StructVariantKind::Kind::InternallyTagged:
+      k_internal_head.expand_into(
+          body, {{"args", len_args(k_name_args, {{"name", std::move(name)}}, zero(), fields,
+                                   struct_len_arg, k_plus_one)},
+                 {"tag", platform::make_string_literal(context.tag)},
+                 {"variant_name", name_literal(*context.variant_name)}});
+      break;
     case StructVariantKind::Kind::Untagged:
+      k_untagged_head.expand_into(
+          body, {{"let_mut", mut_if(any_serialized(fields))},
+                 {"args", len_args(k_name_args, {{"name", std::move(name)}}, zero(), fields,
+                                   struct_len_arg, trailing_comma())}});
       break;
   }
-  TokenList stmts = serialize_struct_visitor(fields, params, true, StructTrait::SerializeStruct);
-  return Fragment::Block(k_untagged.expand({{"let_mut", mut_if(any_serialized(fields))},
-                                            {"name", name_literal(name)},
-                                            {"len", struct_len(fields)},
-                                            {"stmts", std::move(stmts)}}));
+  serialize_struct_visitor(body, fields, params, true, StructTrait::SerializeStruct);
+  body.append(k_end);
+  return Fragment::Block(std::move(body));
 }
 
 Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
                                                const Parameters& params, const Fields& fields,
-                                               const Name& name) {
+                                               platform::TokenNode name) {
   static const TokenTemplate k_untagged{
       "let «let_mut» __korvo_state = _korvo::Serializer::serialize_map(__serializer, "
       "_korvo::__private::None)?; «stmts» _korvo::ser::SerializeMap::end(__korvo_state)"};
@@ -140,7 +158,8 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
       "«declarations» _korvo::Serializer::serialize_newtype_variant(__serializer, «name», «index», "
       "«variant_name», «instance»)"};
 
-  TokenList stmts = serialize_struct_visitor(fields, params, true, StructTrait::SerializeMap);
+  TokenList stmts;
+  serialize_struct_visitor(stmts, fields, params, true, StructTrait::SerializeMap);
   platform::TemplateArg let_mut = mut_if(any_serialized(fields));
   switch (context.kind) {
     case StructVariantKind::Kind::Untagged:
@@ -161,7 +180,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
   const WrapperSpec spec{"__EnumFlatten", "data", "__serializer", false, true};
   Wrapper wrapper = wrapper_template(params, spec, field_types(fields), members, std::move(body));
   return Fragment::Block(k_external.expand({{"declarations", std::move(wrapper.declarations)},
-                                            {"name", name_literal(name)},
+                                            {"name", std::move(name)},
                                             {"index", variant_index_literal(context.variant_index)},
                                             {"variant_name", name_literal(*context.variant_name)},
                                             {"instance", std::move(wrapper.instance)}}));

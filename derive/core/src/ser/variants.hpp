@@ -17,14 +17,13 @@ namespace korvo::ser {
 struct TupleVariantKind {
   enum class Kind : uint8_t { ExternallyTagged, Untagged };
   Kind kind = Kind::Untagged;
-  // ExternallyTagged only.
-  const internals::name::Name* type_name = nullptr;
+  // ExternallyTagged only; the type name is the container's.
   uint32_t variant_index = 0;
   const internals::name::Name* variant_name = nullptr;
 
-  static TupleVariantKind ExternallyTagged(const internals::name::Name& type_name, uint32_t index,
+  static TupleVariantKind ExternallyTagged(uint32_t index,
                                            const internals::name::Name& variant_name) {
-    return {Kind::ExternallyTagged, &type_name, index, &variant_name};
+    return {Kind::ExternallyTagged, index, &variant_name};
   }
   static TupleVariantKind Untagged() { return {}; }
 };
@@ -52,12 +51,13 @@ platform::TokenNode variant_index_literal(uint32_t index);
 
 fragment::Fragment serialize_tuple_variant(const TupleVariantKind& context,
                                            const Parameters& params, const Fields& fields);
+// `name` is the string literal of the name the struct form announces.
 fragment::Fragment serialize_struct_variant(const StructVariantKind& context,
                                             const Parameters& params, const Fields& fields,
-                                            const internals::name::Name& name);
+                                            platform::TokenNode name);
 fragment::Fragment serialize_struct_variant_with_flatten(const StructVariantKind& context,
                                                          const Parameters& params,
                                                          const Fields& fields,
-                                                         const internals::name::Name& name);
+                                                         platform::TokenNode name);
 
 }  // namespace korvo::ser
