@@ -135,6 +135,7 @@ struct TokenTemplate::Program {
     bool consume;
   };
   void run(size_t begin, size_t end, TokenList& out, const Frame& frame) const;
+  TokenList* lone_list(size_t group, const Frame& frame) const;
   size_t measure(size_t begin, const Frame& frame) const;
   size_t repetition_count(const Instr& instr, const Frame& frame) const;
   void append_fixed(TokenList& out, uint32_t first, uint32_t count, const Frame& frame) const;
@@ -411,8 +412,13 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
         group.kind = TokenKind::Group;
         group.delimiter = instr.delimiter;
         group.set_span(frame.span);
-        group.children.reserve(measure(pc + 1, frame));
-        run(pc + 1, instr.extent, group.children, frame);
+        if (TokenList* lone = lone_list(pc, frame)) {
+          // `{ «body» }` with a list it may take: that list becomes the children.
+          group.children = std::move(*lone);
+        } else {
+          group.children.reserve(measure(pc + 1, frame));
+          run(pc + 1, instr.extent, group.children, frame);
+        }
         pc = instr.extent;
         break;
       }
@@ -461,6 +467,17 @@ void TokenTemplate::Program::run(size_t begin, size_t end, TokenList& out,
       }
     }
   }
+}
+
+// The list that is the whole body of the group at `group`, when the body is
+// one hole whose list run() may move out; null otherwise.
+TokenList* TokenTemplate::Program::lone_list(size_t group, const Frame& frame) const {
+  if (code[group].extent != group + 2) return nullptr;
+  const Instr& hole = code[group + 1];
+  if (hole.op != Op::Hole || hole.rep != k_no_rep) return nullptr;
+  if (!frame.consume || !single_use[hole.arg]) return nullptr;
+  const TemplateArg& value = *frame.bound[hole.arg];
+  return value.kind_ == TemplateArg::Kind::List ? &value.one_ : nullptr;
 }
 
 // The common length of the lists bound to the holes a repetition drives.

@@ -88,6 +88,9 @@ bool points_into(const TokenNode* p, const TokenNode* data, size_t n) {
   return at >= begin && at < begin + n * sizeof(TokenNode);
 }
 
+// Ranges up to this many nodes are copied node by node.
+constexpr size_t k_short_range = 8;
+
 // Moves nodes to fresh storage by their bytes; see TokenList.
 void relocate(TokenNode* to, const TokenNode* from, size_t n) {
   if (n != 0)
@@ -224,15 +227,21 @@ void TokenList::append(const TokenNode* first, const TokenNode* last) {
     }
   }
   // A leaf with inline text owns nothing, so its bytes are its copy: copy all
-  // bytes at once, then construct the others over theirs. Should one throw,
-  // only the nodes before it are counted.
+  // bytes at once, then construct the others over theirs; a few nodes are
+  // copied one by one, in a single pass without a library call. Should one
+  // throw, only the nodes before it are counted.
   TokenNode* to = data_ + size_;
-  relocate(to, first, n);
+  bool bulk = n > k_short_range;
+  if (bulk) relocate(to, first, n);
   size_t i = 0;
   try {
     for (; i < n; ++i) {
       const TokenNode& from = first[i];
-      if (from.children.data() != nullptr || !from.text.is_inline()) new (to + i) TokenNode(from);
+      if (from.children.data() != nullptr || !from.text.is_inline()) {
+        new (to + i) TokenNode(from);
+      } else if (!bulk) {
+        relocate(to + i, &from, 1);
+      }
     }
   } catch (...) {
     size_ += static_cast<uint32_t>(i);
