@@ -162,6 +162,11 @@ struct SeparatedListInline<PathSegmentSyntax> {
 };
 
 struct PathSyntax {
+  // Empty. User-provided, as in the nodes that hold a path below: value
+  // initialization would otherwise zero the whole node, inline storage
+  // included, before constructing it.
+  PathSyntax() {}
+
   std::optional<Punct> leading_colon;
   SeparatedList<PathSegmentSyntax> segments;  // separated by `::`
 
@@ -184,12 +189,20 @@ struct QualifiedSelfSyntax {
 };
 
 struct TypePathSyntax {
+  TypePathSyntax() {}
+  TypePathSyntax(std::optional<QualifiedSelfSyntax> q, PathSyntax p)
+      : qself(std::move(q)), path(std::move(p)) {}
+
   std::optional<QualifiedSelfSyntax> qself;
   PathSyntax path;
 };
 
 // A path in expression position (`a::b`, `<T as Trait>::f`, `Vec::<u8>::new`).
 struct ExprPathSyntax {
+  ExprPathSyntax() {}
+  ExprPathSyntax(std::optional<QualifiedSelfSyntax> q, PathSyntax p)
+      : qself(std::move(q)), path(std::move(p)) {}
+
   std::optional<QualifiedSelfSyntax> qself;
   PathSyntax path;
 };
@@ -205,6 +218,11 @@ struct BoundLifetimesSyntax {
 };
 
 struct TraitBoundSyntax {
+  TraitBoundSyntax() {}
+  TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
+                   std::optional<BoundLifetimesSyntax> l, PathSyntax p)
+      : paren(d), modifier(std::move(m)), lifetimes(std::move(l)), path(std::move(p)) {}
+
   std::optional<Delim> paren;         // `(?Sized)`
   std::optional<TokenList> modifier;  // `?`, `~const`, `const`, `async`
   std::optional<BoundLifetimesSyntax> lifetimes;
@@ -471,6 +489,8 @@ struct ExprSyntax {
 // ---- Attributes and items -------------------------------------------------------
 
 struct AttributeSyntax {
+  AttributeSyntax() {}
+
   TokenNode pound;
   Delim bracket;
   PathSyntax path;
@@ -480,6 +500,8 @@ struct AttributeSyntax {
     TokenNode group;
   };
   struct NameValue {
+    NameValue() {}
+
     TokenNode eq;
     ExprSyntax value;
   };
