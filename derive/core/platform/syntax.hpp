@@ -218,10 +218,10 @@ struct BoundLifetimesSyntax {
 };
 
 struct TraitBoundSyntax {
-  TraitBoundSyntax() {}
+  // Out of line: the generic parameters in `lifetimes` are not complete here.
+  TraitBoundSyntax();
   TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
-                   std::optional<BoundLifetimesSyntax> l, PathSyntax p)
-      : paren(d), modifier(std::move(m)), lifetimes(std::move(l)), path(std::move(p)) {}
+                   std::optional<BoundLifetimesSyntax> l, PathSyntax p);
 
   std::optional<Delim> paren;         // `(?Sized)`
   std::optional<TokenList> modifier;  // `?`, `~const`, `const`, `async`
