@@ -135,17 +135,17 @@ void take_colon2(ParseCursor& c, Punct& out) {
 
 // `::<..>`
 [[gnu::noinline]] Status parse_turbofish(ParseCursor& c, PathArgumentsSyntax& out) {
-  auto& angle = out.args.emplace<AngleBracketedArgsSyntax>();
+  auto& angle = out.emplace_angle();
   take_colon2(c, angle.colon2.emplace());
   return parse_angle_args_into(c, angle);
 }
 
 [[gnu::noinline]] Status parse_angle_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
-  return parse_angle_args_into(c, out.args.emplace<AngleBracketedArgsSyntax>());
+  return parse_angle_args_into(c, out.emplace_angle());
 }
 
 [[gnu::noinline]] Status parse_paren_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
-  return parse_paren_args(c, out.args.emplace<ParenthesizedArgsSyntax>());
+  return parse_paren_args(c, out.emplace_paren());
 }
 
 // Arguments after a segment, into `out` (which has none); nothing to do for

@@ -40,7 +40,7 @@ KORVO_SYNTAX_DEFAULT_MEMBERS(ExprSyntax)
 
 TraitBoundSyntax::TraitBoundSyntax() {}
 TraitBoundSyntax::TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
-                                   std::optional<BoundLifetimesSyntax> l, PathSyntax p)
+                                   std::optional<Box<BoundLifetimesSyntax>> l, PathSyntax p)
     : paren(d), modifier(std::move(m)), lifetimes(std::move(l)), path(std::move(p)) {}
 
 }  // namespace korvo::platform

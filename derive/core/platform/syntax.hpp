@@ -135,18 +135,32 @@ struct ParenthesizedArgsSyntax {
   ReturnTypeSyntax output;
 };
 
+// The arguments live out of line: most segments have none, and inline they
+// would make every path, and every type and field holding one, larger by far.
 struct PathArgumentsSyntax {
-  std::variant<std::monostate, AngleBracketedArgsSyntax, ParenthesizedArgsSyntax> args;
+  std::variant<std::monostate, Box<AngleBracketedArgsSyntax>, Box<ParenthesizedArgsSyntax>> args;
   KORVO_SYNTAX_VARIANT_MEMBERS(PathArgumentsSyntax, args);
 
   bool is_none() const { return args.index() == 0; }
-  AngleBracketedArgsSyntax* angle() { return std::get_if<AngleBracketedArgsSyntax>(&args); }
-  const AngleBracketedArgsSyntax* angle() const {
-    return std::get_if<AngleBracketedArgsSyntax>(&args);
+  AngleBracketedArgsSyntax* angle() { return get<AngleBracketedArgsSyntax>(); }
+  const AngleBracketedArgsSyntax* angle() const { return get<AngleBracketedArgsSyntax>(); }
+  ParenthesizedArgsSyntax* paren() { return get<ParenthesizedArgsSyntax>(); }
+  const ParenthesizedArgsSyntax* paren() const { return get<ParenthesizedArgsSyntax>(); }
+  // Empty arguments of that form, in place of any there were.
+  AngleBracketedArgsSyntax& emplace_angle() {
+    return *args.emplace<Box<AngleBracketedArgsSyntax>>(
+        Box<AngleBracketedArgsSyntax>::make_default());
   }
-  ParenthesizedArgsSyntax* paren() { return std::get_if<ParenthesizedArgsSyntax>(&args); }
-  const ParenthesizedArgsSyntax* paren() const {
-    return std::get_if<ParenthesizedArgsSyntax>(&args);
+  ParenthesizedArgsSyntax& emplace_paren() {
+    return *args.emplace<Box<ParenthesizedArgsSyntax>>(
+        Box<ParenthesizedArgsSyntax>::make_default());
+  }
+
+ private:
+  template <class T>
+  T* get() const {
+    const Box<T>* b = std::get_if<Box<T>>(&args);
+    return b != nullptr ? const_cast<T*>(&**b) : nullptr;
   }
 };
 
@@ -221,11 +235,11 @@ struct TraitBoundSyntax {
   // Out of line: the generic parameters in `lifetimes` are not complete here.
   TraitBoundSyntax();
   TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
-                   std::optional<BoundLifetimesSyntax> l, PathSyntax p);
+                   std::optional<Box<BoundLifetimesSyntax>> l, PathSyntax p);
 
-  std::optional<Delim> paren;         // `(?Sized)`
-  std::optional<TokenList> modifier;  // `?`, `~const`, `const`, `async`
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  std::optional<Delim> paren;                          // `(?Sized)`
+  std::optional<TokenList> modifier;                   // `?`, `~const`, `const`, `async`
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   PathSyntax path;
 };
 
@@ -281,7 +295,7 @@ struct GenericParamSyntax {
 
 // `T: A + B`, `for<'a> &'a T: A`
 struct PredicateTypeSyntax {
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   Box<TypeSyntax> bounded_ty;
   TokenNode colon;
   SeparatedList<BoundSyntax> bounds;  // separated by `+`
@@ -363,7 +377,7 @@ struct BareFnArgSyntax {
   Box<TypeSyntax> ty;
 };
 struct TypeBareFnSyntax {
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   std::optional<TokenNode> unsafe_kw;
   std::optional<TokenList> abi;  // `extern` and an optional string literal
   TokenNode fn_kw;
