@@ -135,17 +135,17 @@ void take_colon2(ParseCursor& c, Punct& out) {
 
 // `::<..>`
 [[gnu::noinline]] Status parse_turbofish(ParseCursor& c, PathArgumentsSyntax& out) {
-  auto& angle = out.emplace_angle();
+  auto& angle = out.args.emplace<AngleBracketedArgsSyntax>();
   take_colon2(c, angle.colon2.emplace());
   return parse_angle_args_into(c, angle);
 }
 
 [[gnu::noinline]] Status parse_angle_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
-  return parse_angle_args_into(c, out.emplace_angle());
+  return parse_angle_args_into(c, out.args.emplace<AngleBracketedArgsSyntax>());
 }
 
 [[gnu::noinline]] Status parse_paren_arguments(ParseCursor& c, PathArgumentsSyntax& out) {
-  return parse_paren_args(c, out.emplace_paren());
+  return parse_paren_args(c, out.args.emplace<ParenthesizedArgsSyntax>());
 }
 
 // Arguments after a segment, into `out` (which has none); nothing to do for

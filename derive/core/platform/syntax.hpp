@@ -135,32 +135,18 @@ struct ParenthesizedArgsSyntax {
   ReturnTypeSyntax output;
 };
 
-// The arguments live out of line: most segments have none, and inline they
-// would make every path, and every type and field holding one, larger by far.
 struct PathArgumentsSyntax {
-  std::variant<std::monostate, Box<AngleBracketedArgsSyntax>, Box<ParenthesizedArgsSyntax>> args;
+  std::variant<std::monostate, AngleBracketedArgsSyntax, ParenthesizedArgsSyntax> args;
   KORVO_SYNTAX_VARIANT_MEMBERS(PathArgumentsSyntax, args);
 
   bool is_none() const { return args.index() == 0; }
-  AngleBracketedArgsSyntax* angle() { return get<AngleBracketedArgsSyntax>(); }
-  const AngleBracketedArgsSyntax* angle() const { return get<AngleBracketedArgsSyntax>(); }
-  ParenthesizedArgsSyntax* paren() { return get<ParenthesizedArgsSyntax>(); }
-  const ParenthesizedArgsSyntax* paren() const { return get<ParenthesizedArgsSyntax>(); }
-  // Empty arguments of that form, in place of any there were.
-  AngleBracketedArgsSyntax& emplace_angle() {
-    return *args.emplace<Box<AngleBracketedArgsSyntax>>(
-        Box<AngleBracketedArgsSyntax>::make_default());
+  AngleBracketedArgsSyntax* angle() { return std::get_if<AngleBracketedArgsSyntax>(&args); }
+  const AngleBracketedArgsSyntax* angle() const {
+    return std::get_if<AngleBracketedArgsSyntax>(&args);
   }
-  ParenthesizedArgsSyntax& emplace_paren() {
-    return *args.emplace<Box<ParenthesizedArgsSyntax>>(
-        Box<ParenthesizedArgsSyntax>::make_default());
-  }
-
- private:
-  template <class T>
-  T* get() const {
-    const Box<T>* b = std::get_if<Box<T>>(&args);
-    return b != nullptr ? const_cast<T*>(&**b) : nullptr;
+  ParenthesizedArgsSyntax* paren() { return std::get_if<ParenthesizedArgsSyntax>(&args); }
+  const ParenthesizedArgsSyntax* paren() const {
+    return std::get_if<ParenthesizedArgsSyntax>(&args);
   }
 };
 
@@ -554,8 +540,8 @@ struct VariantSyntax {
   std::vector<AttributeSyntax> attrs;
   TokenNode ident;
   FieldsSyntax fields;
-  std::optional<TokenNode> eq;  // `= discriminant`
-  std::optional<ExprSyntax> discriminant;
+  std::optional<TokenNode> eq;                  // `= discriminant`
+  std::optional<Box<ExprSyntax>> discriminant;  // out of line: few variants have one
 };
 
 struct ItemBodySyntax {
