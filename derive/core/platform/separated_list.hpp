@@ -90,7 +90,8 @@ class InlineVector {
   using iterator = T*;
   using const_iterator = const T*;
 
-  InlineVector() = default;
+  // User-provided, so that value initialization leaves the storage alone.
+  InlineVector() noexcept {}
   InlineVector(const InlineVector& other) {
     reserve(other.size_);
     for (const T& x : other) new (data_ + size_++) T(x);
@@ -201,10 +202,14 @@ class SeparatedList {
     std::optional<Punct> punct;
 
     Pair() = default;
+    // An empty item, default-initialized: `T{}` would zero a large node
+    // before constructing it. Every node member has an initializer.
+    explicit Pair(std::in_place_t) {}
     // The item built in place from `args` (its members in order, for a
     // plain struct).
-    template <class... Args>
-    explicit Pair(std::in_place_t, Args&&... args) : value(make(std::forward<Args>(args)...)) {}
+    template <class Arg, class... Args>
+    explicit Pair(std::in_place_t, Arg&& arg, Args&&... args)
+        : value(make(std::forward<Arg>(arg), std::forward<Args>(args)...)) {}
 
    private:
     template <class... Args>

@@ -38,4 +38,9 @@ KORVO_SYNTAX_DEFAULT_MEMBERS(ExprSyntax)
 
 #undef KORVO_SYNTAX_DEFAULT_MEMBERS
 
+TraitBoundSyntax::TraitBoundSyntax() {}
+TraitBoundSyntax::TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
+                                   std::optional<Box<BoundLifetimesSyntax>> l, PathSyntax p)
+    : paren(d), modifier(std::move(m)), lifetimes(std::move(l)), path(std::move(p)) {}
+
 }  // namespace korvo::platform

@@ -162,6 +162,11 @@ struct SeparatedListInline<PathSegmentSyntax> {
 };
 
 struct PathSyntax {
+  // Empty. User-provided, as in the nodes that hold a path below: value
+  // initialization would otherwise zero the whole node, inline storage
+  // included, before constructing it.
+  PathSyntax() {}
+
   std::optional<Punct> leading_colon;
   SeparatedList<PathSegmentSyntax> segments;  // separated by `::`
 
@@ -184,12 +189,20 @@ struct QualifiedSelfSyntax {
 };
 
 struct TypePathSyntax {
+  TypePathSyntax() {}
+  TypePathSyntax(std::optional<QualifiedSelfSyntax> q, PathSyntax p)
+      : qself(std::move(q)), path(std::move(p)) {}
+
   std::optional<QualifiedSelfSyntax> qself;
   PathSyntax path;
 };
 
 // A path in expression position (`a::b`, `<T as Trait>::f`, `Vec::<u8>::new`).
 struct ExprPathSyntax {
+  ExprPathSyntax() {}
+  ExprPathSyntax(std::optional<QualifiedSelfSyntax> q, PathSyntax p)
+      : qself(std::move(q)), path(std::move(p)) {}
+
   std::optional<QualifiedSelfSyntax> qself;
   PathSyntax path;
 };
@@ -205,9 +218,14 @@ struct BoundLifetimesSyntax {
 };
 
 struct TraitBoundSyntax {
-  std::optional<Delim> paren;         // `(?Sized)`
-  std::optional<TokenList> modifier;  // `?`, `~const`, `const`, `async`
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  // Out of line: the generic parameters in `lifetimes` are not complete here.
+  TraitBoundSyntax();
+  TraitBoundSyntax(std::optional<Delim> d, std::optional<TokenList> m,
+                   std::optional<Box<BoundLifetimesSyntax>> l, PathSyntax p);
+
+  std::optional<Delim> paren;                          // `(?Sized)`
+  std::optional<TokenList> modifier;                   // `?`, `~const`, `const`, `async`
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   PathSyntax path;
 };
 
@@ -263,7 +281,7 @@ struct GenericParamSyntax {
 
 // `T: A + B`, `for<'a> &'a T: A`
 struct PredicateTypeSyntax {
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   Box<TypeSyntax> bounded_ty;
   TokenNode colon;
   SeparatedList<BoundSyntax> bounds;  // separated by `+`
@@ -345,7 +363,7 @@ struct BareFnArgSyntax {
   Box<TypeSyntax> ty;
 };
 struct TypeBareFnSyntax {
-  std::optional<BoundLifetimesSyntax> lifetimes;
+  std::optional<Box<BoundLifetimesSyntax>> lifetimes;  // rare, and large
   std::optional<TokenNode> unsafe_kw;
   std::optional<TokenList> abi;  // `extern` and an optional string literal
   TokenNode fn_kw;
@@ -471,6 +489,8 @@ struct ExprSyntax {
 // ---- Attributes and items -------------------------------------------------------
 
 struct AttributeSyntax {
+  AttributeSyntax() {}
+
   TokenNode pound;
   Delim bracket;
   PathSyntax path;
@@ -480,6 +500,8 @@ struct AttributeSyntax {
     TokenNode group;
   };
   struct NameValue {
+    NameValue() {}
+
     TokenNode eq;
     ExprSyntax value;
   };
@@ -518,8 +540,8 @@ struct VariantSyntax {
   std::vector<AttributeSyntax> attrs;
   TokenNode ident;
   FieldsSyntax fields;
-  std::optional<TokenNode> eq;  // `= discriminant`
-  std::optional<ExprSyntax> discriminant;
+  std::optional<TokenNode> eq;                  // `= discriminant`
+  std::optional<Box<ExprSyntax>> discriminant;  // out of line: few variants have one
 };
 
 struct ItemBodySyntax {
