@@ -26,9 +26,10 @@ platform::MemberSyntax member_of(size_t index, const platform::FieldSyntax& fiel
 }  // namespace
 
 Field::Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
-             const attr::Variant* variant_attrs, const attr::Default& container_default)
+             const attr::Variant* variant_attrs, const attr::Default& container_default,
+             Derive derive)
     : member(member_of(index, field)),
-      attrs(attr::Field::from_ast(cx, index, field, variant_attrs, container_default)),
+      attrs(attr::Field::from_ast(cx, index, field, variant_attrs, container_default, derive)),
       ty(field.ty),
       syntax(field) {}
 
@@ -127,10 +128,11 @@ std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platfor
   const attr::Container& attrs = cont->attrs;
   switch (item.body.kind) {
     case ItemBodySyntax::Kind::Enum:
-      data.body = Data::Enum{enum_from_ast(cx, item.body.variants, attrs.default_())};
+      data.body = Data::Enum{enum_from_ast(cx, item.body.variants, attrs.default_(), derive)};
       break;
     case ItemBodySyntax::Kind::Struct: {
-      auto [style, fields] = struct_from_ast(cx, item.body.fields, nullptr, attrs.default_());
+      auto [style, fields] =
+          struct_from_ast(cx, item.body.fields, nullptr, attrs.default_(), derive);
       data.body = Data::Struct{style, std::move(fields)};
       break;
     }
@@ -146,14 +148,14 @@ std::optional<Container> Container::from_ast(const ctxt::Ctxt& cx, const platfor
 
 std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
                                    const platform::SeparatedList<platform::VariantSyntax>& variants,
-                                   const attr::Default& container_default) {
+                                   const attr::Default& container_default, Derive derive) {
   std::vector<Variant> out;
   out.reserve(variants.size());
   for (const platform::VariantSyntax& variant : variants) {
     // The fields read the variant's attributes in place; `out` does not grow
     // meanwhile.
     Variant& v = out.emplace_back(cx, variant);
-    auto [style, fields] = struct_from_ast(cx, variant.fields, &v.attrs, container_default);
+    auto [style, fields] = struct_from_ast(cx, variant.fields, &v.attrs, container_default, derive);
     v.style = style;
     v.fields = std::move(fields);
   }
@@ -164,13 +166,15 @@ std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
 std::pair<Style, std::vector<Field>> struct_from_ast(const ctxt::Ctxt& cx,
                                                      const FieldsSyntax& fields,
                                                      const attr::Variant* variant_attrs,
-                                                     const attr::Default& container_default) {
+                                                     const attr::Default& container_default,
+                                                     Derive derive) {
   switch (fields.kind) {
     case FieldsSyntax::Kind::Named:
-      return {Style::Struct, fields_from_ast(cx, fields.fields, variant_attrs, container_default)};
+      return {Style::Struct,
+              fields_from_ast(cx, fields.fields, variant_attrs, container_default, derive)};
     case FieldsSyntax::Kind::Unnamed:
       return {fields.fields.size() == 1 ? Style::Newtype : Style::Tuple,
-              fields_from_ast(cx, fields.fields, variant_attrs, container_default)};
+              fields_from_ast(cx, fields.fields, variant_attrs, container_default, derive)};
     case FieldsSyntax::Kind::Unit:
       break;
   }
@@ -180,12 +184,12 @@ std::pair<Style, std::vector<Field>> struct_from_ast(const ctxt::Ctxt& cx,
 std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
                                    const platform::SeparatedList<platform::FieldSyntax>& fields,
                                    const attr::Variant* variant_attrs,
-                                   const attr::Default& container_default) {
+                                   const attr::Default& container_default, Derive derive) {
   std::vector<Field> out;
   out.reserve(fields.size());
   size_t index = 0;
   for (const platform::FieldSyntax& field : fields) {
-    out.emplace_back(cx, index, field, variant_attrs, container_default);
+    out.emplace_back(cx, index, field, variant_attrs, container_default, derive);
     ++index;
   }
   return out;

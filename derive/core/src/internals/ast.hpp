@@ -29,7 +29,7 @@ struct Field {
   // Reads the attributes of the field at `index` of its list straight into
   // place; `variant_attrs` is null for a struct's own fields.
   Field(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
-        const attr::Variant* variant_attrs, const attr::Default& container_default);
+        const attr::Variant* variant_attrs, const attr::Default& container_default, Derive derive);
 
   // The name, or the position (from 0, call-site span) of an unnamed field.
   platform::MemberSyntax member;
@@ -93,17 +93,18 @@ struct Container {
 
 std::vector<Variant> enum_from_ast(const ctxt::Ctxt& cx,
                                    const platform::SeparatedList<platform::VariantSyntax>& variants,
-                                   const attr::Default& container_default);
+                                   const attr::Default& container_default, Derive derive);
 
 // `variant_attrs` is null for a struct's own fields.
 std::pair<Style, std::vector<Field>> struct_from_ast(const ctxt::Ctxt& cx,
                                                      const platform::FieldsSyntax& fields,
                                                      const attr::Variant* variant_attrs,
-                                                     const attr::Default& container_default);
+                                                     const attr::Default& container_default,
+                                                     Derive derive);
 
 std::vector<Field> fields_from_ast(const ctxt::Ctxt& cx,
                                    const platform::SeparatedList<platform::FieldSyntax>& fields,
                                    const attr::Variant* variant_attrs,
-                                   const attr::Default& container_default);
+                                   const attr::Default& container_default, Derive derive);
 
 }  // namespace korvo::internals::ast

@@ -15,6 +15,7 @@
 #include "src/internals/attr_holders.hpp"
 #include "src/internals/case.hpp"
 #include "src/internals/ctxt.hpp"
+#include "src/internals/mod.hpp"
 #include "src/internals/name.hpp"
 
 namespace korvo::internals::attr {
@@ -213,9 +214,11 @@ class Variant {
 class Field {
  public:
   // `index` is the field's position among all fields of its list;
-  // `variant_attrs` is null for the fields of a struct.
+  // `variant_attrs` is null for the fields of a struct. Serializing never
+  // reads the lifetimes a field borrows implicitly, so it leaves them out.
   static Field from_ast(const ctxt::Ctxt& cx, size_t index, const platform::FieldSyntax& field,
-                        const Variant* variant_attrs, const Default& container_default);
+                        const Variant* variant_attrs, const Default& container_default,
+                        Derive derive = Derive::Deserialize);
 
   // As for a variant.
   void rename_by_rules(RenameAllRules rules, bool accept = true);

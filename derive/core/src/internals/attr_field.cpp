@@ -36,11 +36,12 @@ class FieldReader {
 
  public:
   FieldReader(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
-              const Variant* variant_attrs, const Default& container_default)
+              const Variant* variant_attrs, const Default& container_default, Derive derive)
       : cx_(cx),
         field_(field),
         variant_attrs_(variant_attrs),
         container_default_(container_default),
+        derive_(derive),
         name_(source_name(index, field)) {}
 
   Field read() {
@@ -70,6 +71,7 @@ class FieldReader {
   const FieldSyntax& field_;
   const Variant* variant_attrs_;
   const Default& container_default_;
+  const Derive derive_;
   name::Name name_;
   Attr<name::Name> ser_name_{cx_, sym::RENAME};
   Attr<name::Name> de_name_{cx_, sym::RENAME};
@@ -176,7 +178,7 @@ LifetimeSet FieldReader::borrowed_lifetimes() {
     } else if (is_cow(field_.ty, is_slice_u8)) {
       deserialize_with_.set_if_none(private_de_path("borrow_cow_bytes"));
     }
-  } else if (is_implicitly_borrowed(field_.ty)) {
+  } else if (derive_ == Derive::Deserialize && is_implicitly_borrowed(field_.ty)) {
     collect_lifetimes(field_.ty, set);
   }
   return set;
@@ -204,8 +206,9 @@ Field::Field(FieldReader& r, LifetimeSet borrowed)
       flatten_(r.flatten_.get()) {}
 
 Field Field::from_ast(const ctxt::Ctxt& cx, size_t index, const FieldSyntax& field,
-                      const Variant* variant_attrs, const Default& container_default) {
-  return FieldReader(cx, index, field, variant_attrs, container_default).read();
+                      const Variant* variant_attrs, const Default& container_default,
+                      Derive derive) {
+  return FieldReader(cx, index, field, variant_attrs, container_default, derive).read();
 }
 
 void apply_rename_rules(name::MultiName& name, RenameAllRules rules, bool field, bool accept) {
