@@ -41,7 +41,7 @@ constexpr auto k_byte_class = [] {
 uint8_t byte_class(char c) {
   return k_byte_class[static_cast<unsigned char>(c)];
 }
-bool is_punct_char(char c) {
+bool is_operator_char(char c) {
   return (byte_class(c) & k_class_punct) != 0;
 }
 
@@ -296,7 +296,7 @@ bool Lexer::operator_punct(size_t start) {
 }
 
 bool Lexer::punct_follows(size_t at) const {
-  if (at >= src_.size() || !is_punct_char(src_[at])) return false;
+  if (at >= src_.size() || !is_operator_char(src_[at])) return false;
   return !(src_[at] == '/' && (byte_is(at + 1, '/') || byte_is(at + 1, '*')));
 }
 
@@ -336,7 +336,7 @@ bool Lexer::step() {
     return push_literal(start, end);
   }
   if (is_id_start(c)) return ident_or_prefixed(start);
-  if (c < 0x80 && is_punct_char(static_cast<char>(c))) {
+  if (c < 0x80 && is_operator_char(static_cast<char>(c))) {
     if (opt_.operator_spacing) return operator_punct(start);
     pos_ = start + 1;
     bool joint = punct_follows(pos_);
