@@ -39,12 +39,10 @@ TokenList const_block(const platform::PathSyntax* runtime_path, size_t more) {
 }
 
 TokenList wrap_block(TokenList block) {
-  // «block» is the brace group, which takes the list without a copy.
   static const TokenTemplate k_wrap{
       "#[doc(hidden)] #[allow(non_upper_case_globals, unused_attributes, unused_qualifications, "
-      "clippy::absolute_paths,)] const _: () = «block»;"};
-  return k_wrap.expand(
-      {{"block", platform::make_group(platform::GroupDelimiter::Brace, std::move(block))}});
+      "clippy::absolute_paths,)] const _: () = { «block» };"};
+  return k_wrap.expand({{"block", std::move(block)}});
 }
 
 }  // namespace korvo::dummy

@@ -30,13 +30,11 @@ namespace {
 
 // Appended to `out`, the constant's block.
 void impl_frame(TokenList& out, const Container& cont, const Parameters& params, TokenList body) {
-  // «body» is the body's brace group: a list that alone fills a group is
-  // given as the group, which takes it without a copy.
   static const TokenTemplate k_ordinary{
       "#[automatically_derived] impl «de_impl_generics» «korvo_path»::Deserialize<«delife»> for "
       "«ident» «ty_generics» «where_clause» { fn deserialize<__D>(__deserializer: __D) -> "
       "«korvo_path»::__private::Result<Self, __D::Error> where __D: "
-      "«korvo_path»::Deserializer<«delife»>, «body» }"};
+      "«korvo_path»::Deserializer<«delife»>, { «body» } }"};
   static const TokenTemplate k_remote{
       "#[automatically_derived] impl «de_impl_generics» «ident» «ty_generics» «where_clause» { "
       "«vis» fn deserialize<__D>(__deserializer: __D) -> "
@@ -58,14 +56,13 @@ void impl_frame(TokenList& out, const Container& cont, const Parameters& params,
                                {"body", std::move(body)}});
     return;
   }
-  k_ordinary.expand_into(
-      out, {{"de_impl_generics", split.de_impl_generics},
-            {"korvo_path", std::move(korvo_path)},
-            {"delife", delife(params)},
-            {"ident", cont.ident},
-            {"ty_generics", split.ty_generics},
-            {"where_clause", split.where_clause},
-            {"body", platform::make_group(platform::GroupDelimiter::Brace, std::move(body))}});
+  k_ordinary.expand_into(out, {{"de_impl_generics", split.de_impl_generics},
+                               {"korvo_path", std::move(korvo_path)},
+                               {"delife", delife(params)},
+                               {"ident", cont.ident},
+                               {"ty_generics", split.ty_generics},
+                               {"where_clause", split.where_clause},
+                               {"body", std::move(body)}});
 }
 
 }  // namespace

@@ -81,16 +81,14 @@ TokenList key_loop(std::span<const Field> fields, const internals::attr::Contain
   static const TokenTemplate k_impossible{
       "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
       "|__impossible| match __impossible {});"};
-  // «arms» is their brace group, which takes the list without a copy.
   static const TokenTemplate k_while{
       "while let _korvo::__private::Some(__key) = "
-      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key «arms» }"};
+      "_korvo::de::MapAccess::next_key::<__Field>(&mut __map)? { match __key { «arms» } }"};
   bool all_skipped = true;
   for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
   // `__Field` has no variant then: the key can only be an error.
   if (attrs.deny_unknown_fields() && all_skipped) return k_impossible.expand({});
-  return k_while.expand(
-      {{"arms", platform::make_group(platform::GroupDelimiter::Brace, std::move(arms))}});
+  return k_while.expand({{"arms", std::move(arms)}});
 }
 
 TokenList flattened_read(const Field& field, const platform::TokenNode& name) {

@@ -191,8 +191,7 @@ TokenList tagged_struct(const Parameters& params, const std::string& tag,
 
 Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& variants,
                         const internals::attr::Container& attrs) {
-  // «arms» is their brace group, which takes the list without a copy.
-  static const TokenTemplate k_body{"match *«self» «arms»"};
+  static const TokenTemplate k_body{"match *«self» { «arms» }"};
   static const TokenTemplate k_unrecognized{
       "ref unrecognized => _korvo::__private::Err(_korvo::ser::Error::custom("
       "_korvo::__private::ser::CannotSerializeVariant(unrecognized))),"};
@@ -206,9 +205,7 @@ Fragment serialize_enum(const Parameters& params, const std::vector<Variant>& va
     serialize_variant(arms, params, variants[i], static_cast<uint32_t>(i), attrs);
   }
   if (params.is_remote && attrs.non_exhaustive()) arms.append(k_unrecognized.expand({}));
-  return Fragment::Expr(k_body.expand(
-      {{"self", params.self_ident},
-       {"arms", platform::make_group(platform::GroupDelimiter::Brace, std::move(arms))}}));
+  return Fragment::Expr(k_body.expand({{"self", params.self_ident}, {"arms", std::move(arms)}}));
 }
 
 void serialize_variant(TokenList& arms, const Parameters& params, const Variant& variant,

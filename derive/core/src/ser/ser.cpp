@@ -27,13 +27,11 @@ TokenList where_clause_of(const platform::GenericsSyntax& generics) {
 
 // Appended to `out`, the constant's block.
 void impl_frame(TokenList& out, const Container& cont, const Parameters& params, TokenList body) {
-  // «body» is the body's brace group: a list that alone fills a group is
-  // given as the group, which takes it without a copy.
   static const TokenTemplate k_ordinary{
       "#[automatically_derived] impl «impl_generics» «korvo_path»::Serialize for «ident» "
       "«ty_generics» «where_clause» { fn serialize<__S>(&self, __serializer: __S) -> "
       "«korvo_path»::__private::Result<__S::Ok, __S::Error> where __S: «korvo_path»::Serializer, "
-      "«body» }"};
+      "{ «body» } }"};
   static const TokenTemplate k_remote{
       "#[automatically_derived] impl «impl_generics» «ident» «ty_generics» «where_clause» { «vis» "
       "fn serialize<__S>(__self: &«remote» «ty_generics», __serializer: __S) -> "
@@ -55,13 +53,12 @@ void impl_frame(TokenList& out, const Container& cont, const Parameters& params,
                                {"body", std::move(body)}});
     return;
   }
-  k_ordinary.expand_into(
-      out, {{"impl_generics", std::move(impl_generics)},
-            {"korvo_path", std::move(korvo_path)},
-            {"ident", cont.ident},
-            {"ty_generics", std::move(ty_generics)},
-            {"where_clause", where_clause_of(params.generics)},
-            {"body", platform::make_group(platform::GroupDelimiter::Brace, std::move(body))}});
+  k_ordinary.expand_into(out, {{"impl_generics", std::move(impl_generics)},
+                               {"korvo_path", std::move(korvo_path)},
+                               {"ident", cont.ident},
+                               {"ty_generics", std::move(ty_generics)},
+                               {"where_clause", where_clause_of(params.generics)},
+                               {"body", std::move(body)}});
 }
 
 }  // namespace
