@@ -93,29 +93,27 @@ class PlainShape {
   fragment::Shape shape_;
 };
 
+// The three statement shapes of one method, one per PlainValue.
+std::array<PlainShape, 3> plain_shapes(std::string_view method, bool has_key) {
+  const std::array<TokenTemplate, 3> tmpls = plain_stmts(method, has_key ? "«key», " : "");
+  return {PlainShape(tmpls[0], has_key, PlainValue::Binding),
+          PlainShape(tmpls[1], has_key, PlainValue::Borrow),
+          PlainShape(tmpls[2], has_key, PlainValue::BorrowPacked)};
+}
+
 const PlainShape& plain_field_shape(StructTrait kind, PlainValue value) {
-  auto shapes = [](StructTrait kind) {
-    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_field_text(kind), "«key», ");
-    return std::array<PlainShape, 3>{PlainShape(tmpls[0], true, PlainValue::Binding),
-                                     PlainShape(tmpls[1], true, PlainValue::Borrow),
-                                     PlainShape(tmpls[2], true, PlainValue::BorrowPacked)};
-  };
-  static const std::array<PlainShape, 3> k_rows[] = {shapes(StructTrait::SerializeMap),
-                                                     shapes(StructTrait::SerializeStruct),
-                                                     shapes(StructTrait::SerializeStructVariant)};
+  static const std::array<PlainShape, 3> k_rows[] = {
+      plain_shapes(serialize_field_text(StructTrait::SerializeMap), true),
+      plain_shapes(serialize_field_text(StructTrait::SerializeStruct), true),
+      plain_shapes(serialize_field_text(StructTrait::SerializeStructVariant), true)};
   return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
 const PlainShape& plain_element_shape(TupleTrait kind, PlainValue value) {
-  auto shapes = [](TupleTrait kind) {
-    const std::array<TokenTemplate, 3> tmpls = plain_stmts(serialize_element_text(kind), "");
-    return std::array<PlainShape, 3>{PlainShape(tmpls[0], false, PlainValue::Binding),
-                                     PlainShape(tmpls[1], false, PlainValue::Borrow),
-                                     PlainShape(tmpls[2], false, PlainValue::BorrowPacked)};
-  };
-  static const std::array<PlainShape, 3> k_rows[] = {shapes(TupleTrait::SerializeTuple),
-                                                     shapes(TupleTrait::SerializeTupleStruct),
-                                                     shapes(TupleTrait::SerializeTupleVariant)};
+  static const std::array<PlainShape, 3> k_rows[] = {
+      plain_shapes(serialize_element_text(TupleTrait::SerializeTuple), false),
+      plain_shapes(serialize_element_text(TupleTrait::SerializeTupleStruct), false),
+      plain_shapes(serialize_element_text(TupleTrait::SerializeTupleVariant), false)};
   return k_rows[static_cast<size_t>(kind)][static_cast<size_t>(value)];
 }
 
