@@ -81,16 +81,7 @@ class TokenText {
   // there before they are written is unspecified.
   char* write(size_t n) {
     release();
-    if (n <= k_inline_capacity) {
-      raw_[k_tag] = static_cast<unsigned char>(n);
-      return reinterpret_cast<char*>(raw_);
-    }
-    char* p = new char[n];
-    uint64_t size = n;
-    std::memcpy(raw_, &p, sizeof p);
-    std::memcpy(raw_ + sizeof p, &size, sizeof size);
-    raw_[k_tag] = k_heap;
-    return p;
+    return storage_for(n);
   }
   // True for the one-character text `c`, read off the inline bytes.
   bool is_char(char c) const {
@@ -161,19 +152,25 @@ class TokenText {
     std::memcpy(&n, raw_ + sizeof(char*), sizeof n);
     return static_cast<size_t>(n);
   }
-  void init(std::string_view s) {
-    if (s.size() <= k_inline_capacity) {
-      // memmove: `s` may be a view of this inline text.
-      if (!s.empty()) std::memmove(raw_, s.data(), s.size());
-      raw_[k_tag] = static_cast<unsigned char>(s.size());
-      return;
+  // Room for `n` bytes, inline or on the heap, with the size recorded; the
+  // text holds nothing to free.
+  char* storage_for(size_t n) {
+    if (n <= k_inline_capacity) {
+      raw_[k_tag] = static_cast<unsigned char>(n);
+      return reinterpret_cast<char*>(raw_);
     }
-    char* p = new char[s.size()];
-    std::memcpy(p, s.data(), s.size());
-    uint64_t n = s.size();
+    char* p = new char[n];
+    uint64_t size = n;
     std::memcpy(raw_, &p, sizeof p);
-    std::memcpy(raw_ + sizeof p, &n, sizeof n);
+    std::memcpy(raw_ + sizeof p, &size, sizeof size);
     raw_[k_tag] = k_heap;
+    return p;
+  }
+  void init(std::string_view s) {
+    // memmove: `s` may be a view of this inline text, which the tag byte
+    // (past the longest inline text) does not overlap.
+    char* p = storage_for(s.size());
+    if (!s.empty()) std::memmove(p, s.data(), s.size());
   }
   void release() {
     if (is_heap()) delete[] heap_ptr();
