@@ -6,7 +6,8 @@ use std::borrow::Cow;
 use std::fmt::Write;
 
 /// How deep values may nest, in the text and in a value tree. Deeper input
-/// is an error rather than a stack overflow.
+/// is an error rather than a stack overflow, and so is writing a deeper
+/// value: the serializer writes nothing it could not read back.
 pub const MAX_DEPTH: usize = 128;
 
 /// Where a node came from.
@@ -76,36 +77,14 @@ impl<'de> Node<'de> {
     }
 }
 
-fn too_deep(path: &str) -> Error {
-    Error::new(format!("nesting deeper than {} levels", MAX_DEPTH)).or_at(|| path.to_owned())
+/// The error for a compound value past [`MAX_DEPTH`], wherever it is met.
+pub(crate) fn too_deep() -> Error {
+    Error::new(format!("nesting deeper than {} levels", MAX_DEPTH))
 }
 
 fn view<'de>(value: &'de Value, path: String, depth: usize) -> Result<Node<'de>, Error> {
-    let compound = !matches!(
-        value,
-        Value::Unit
-            | Value::Bool(_)
-            | Value::I8(_)
-            | Value::I16(_)
-            | Value::I32(_)
-            | Value::I64(_)
-            | Value::I128(_)
-            | Value::U8(_)
-            | Value::U16(_)
-            | Value::U32(_)
-            | Value::U64(_)
-            | Value::U128(_)
-            | Value::F32(_)
-            | Value::F64(_)
-            | Value::Char(_)
-            | Value::String(_)
-            | Value::Bytes(_)
-            | Value::None
-            | Value::UnitStruct(_)
-            | Value::UnitVariant { .. }
-    );
-    if compound && depth >= MAX_DEPTH {
-        return Err(too_deep(&path));
+    if value.nests() && depth >= MAX_DEPTH {
+        return Err(too_deep().or_at(|| path));
     }
     let inner = depth + 1;
     let items = |items: &'de [Value], path: &str| -> Result<Vec<Node<'de>>, Error> {

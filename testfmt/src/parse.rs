@@ -5,7 +5,7 @@
 //! floats as `f64`: the text does not keep widths. Whitespace may stand
 //! between any two tokens, so both the one-line and the indented forms read.
 
-use crate::node::{Kind, Loc, Node, MAX_DEPTH};
+use crate::node::{too_deep, Kind, Loc, Node, MAX_DEPTH};
 use crate::Error;
 use std::borrow::Cow;
 
@@ -130,7 +130,8 @@ impl<'de> Parser<'de> {
         parse: impl FnOnce(&mut Self) -> Result<T, Error>,
     ) -> Result<T, Error> {
         if self.depth >= MAX_DEPTH {
-            return Err(self.error_at(start, format!("nesting deeper than {} levels", MAX_DEPTH)));
+            let at = self.loc(start).describe();
+            return Err(too_deep().or_at(|| at));
         }
         self.depth += 1;
         let result = parse(self);

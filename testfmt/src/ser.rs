@@ -1,3 +1,4 @@
+use crate::node::{too_deep, MAX_DEPTH};
 use crate::{Error, Value};
 use korvo::ser::{
     SerializeMap, SerializeSeq, SerializeStruct, SerializeStructVariant, SerializeTuple,
@@ -12,10 +13,13 @@ type SkipLog = Rc<RefCell<Vec<String>>>;
 /// Builds a [`Value`] from the calls a `Serialize` impl makes.
 ///
 /// Checks the protocol as it goes: announced lengths must match what is
-/// written, and every map key must be followed by exactly one value.
+/// written, and every map key must be followed by exactly one value. A
+/// compound value nested past [`MAX_DEPTH`] is an error, as it is when read.
 #[derive(Default)]
 pub struct Serializer {
     skips: SkipLog,
+    /// How many compound values enclose the one this writes.
+    depth: usize,
 }
 
 impl Serializer {
@@ -33,6 +37,17 @@ impl Serializer {
     fn nested(&self) -> Serializer {
         Serializer {
             skips: Rc::clone(&self.skips),
+            depth: self.depth + 1,
+        }
+    }
+
+    /// Checked before a compound value writes its content, so that a deep
+    /// `Serialize` recursion stops at the limit instead of the stack's end.
+    fn open(&self) -> Result<(), Error> {
+        if self.depth >= MAX_DEPTH {
+            Err(too_deep())
+        } else {
+            Ok(())
         }
     }
 }
@@ -119,6 +134,7 @@ impl korvo::Serializer for Serializer {
         Ok(Value::None)
     }
     fn serialize_some<T: ?Sized + Serialize>(self, value: &T) -> Result<Value, Error> {
+        self.open()?;
         Ok(Value::Some(Box::new(value.serialize(self.nested())?)))
     }
     fn serialize_unit(self) -> Result<Value, Error> {
@@ -144,6 +160,7 @@ impl korvo::Serializer for Serializer {
         name: &'static str,
         value: &T,
     ) -> Result<Value, Error> {
+        self.open()?;
         Ok(Value::NewtypeStruct(
             name,
             Box::new(value.serialize(self.nested())?),
@@ -156,6 +173,7 @@ impl korvo::Serializer for Serializer {
         variant: &'static str,
         value: &T,
     ) -> Result<Value, Error> {
+        self.open()?;
         let value = Box::new(value.serialize(self.nested())?);
         Ok(Value::NewtypeVariant {
             name,
@@ -165,12 +183,15 @@ impl korvo::Serializer for Serializer {
         })
     }
     fn serialize_seq(self, len: Option<usize>) -> Result<SeqState, Error> {
+        self.open()?;
         Ok(SeqState::new(self, SeqKind::Seq, len))
     }
     fn serialize_tuple(self, len: usize) -> Result<SeqState, Error> {
+        self.open()?;
         Ok(SeqState::new(self, SeqKind::Tuple, Some(len)))
     }
     fn serialize_tuple_struct(self, name: &'static str, len: usize) -> Result<SeqState, Error> {
+        self.open()?;
         Ok(SeqState::new(self, SeqKind::TupleStruct(name), Some(len)))
     }
     fn serialize_tuple_variant(
@@ -180,6 +201,7 @@ impl korvo::Serializer for Serializer {
         variant: &'static str,
         len: usize,
     ) -> Result<SeqState, Error> {
+        self.open()?;
         Ok(SeqState::new(
             self,
             SeqKind::TupleVariant {
@@ -191,6 +213,7 @@ impl korvo::Serializer for Serializer {
         ))
     }
     fn serialize_map(self, len: Option<usize>) -> Result<MapState, Error> {
+        self.open()?;
         Ok(MapState {
             serializer: self,
             announced: len,
@@ -199,6 +222,7 @@ impl korvo::Serializer for Serializer {
         })
     }
     fn serialize_struct(self, name: &'static str, len: usize) -> Result<StructState, Error> {
+        self.open()?;
         Ok(StructState::new(self, StructKind::Struct(name), len))
     }
     fn serialize_struct_variant(
@@ -208,6 +232,7 @@ impl korvo::Serializer for Serializer {
         variant: &'static str,
         len: usize,
     ) -> Result<StructState, Error> {
+        self.open()?;
         Ok(StructState::new(
             self,
             StructKind::Variant {

@@ -6,8 +6,11 @@
 //! keeps its trailing comma (`(1,)`) and the empty tuple prints as `(,)`, so
 //! that no two different trees share a text except for integer and float
 //! widths and variant indices.
+//!
+//! A tree nested deeper than [`MAX_DEPTH`] (which the serializer never
+//! builds) fails to print with `fmt::Error` rather than recursing on.
 
-use crate::Value;
+use crate::{Value, MAX_DEPTH};
 use std::fmt::{self, Display, Write};
 
 impl Display for Value {
@@ -17,6 +20,7 @@ impl Display for Value {
             out: formatter,
             pretty,
             depth: 0,
+            levels: 0,
         }
         .value(self)
     }
@@ -25,7 +29,10 @@ impl Display for Value {
 struct Printer<'a, 'b> {
     out: &'a mut fmt::Formatter<'b>,
     pretty: bool,
+    /// Indentation of the current line.
     depth: usize,
+    /// Compound values enclosing the one being printed.
+    levels: usize,
 }
 
 /// How a bracketed list prints its items.
@@ -39,6 +46,19 @@ enum List {
 
 impl Printer<'_, '_> {
     fn value(&mut self, value: &Value) -> fmt::Result {
+        if !value.nests() {
+            return self.shape(value);
+        }
+        if self.levels >= MAX_DEPTH {
+            return Err(fmt::Error);
+        }
+        self.levels += 1;
+        let result = self.shape(value);
+        self.levels -= 1;
+        result
+    }
+
+    fn shape(&mut self, value: &Value) -> fmt::Result {
         match value {
             Value::Unit => self.out.write_str("()"),
             Value::Bool(v) => write!(self.out, "{}", v),

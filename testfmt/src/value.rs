@@ -134,6 +134,34 @@ impl Value {
     pub fn some(value: Value) -> Value {
         Value::Some(Box::new(value))
     }
+
+    /// Whether the value holds other values: one level of nesting, counted
+    /// against [`MAX_DEPTH`](crate::MAX_DEPTH) on every path that recurses.
+    pub(crate) fn nests(&self) -> bool {
+        !matches!(
+            self,
+            Value::Unit
+                | Value::Bool(_)
+                | Value::I8(_)
+                | Value::I16(_)
+                | Value::I32(_)
+                | Value::I64(_)
+                | Value::I128(_)
+                | Value::U8(_)
+                | Value::U16(_)
+                | Value::U32(_)
+                | Value::U64(_)
+                | Value::U128(_)
+                | Value::F32(_)
+                | Value::F64(_)
+                | Value::Char(_)
+                | Value::String(_)
+                | Value::Bytes(_)
+                | Value::None
+                | Value::UnitStruct(_)
+                | Value::UnitVariant { .. }
+        )
+    }
 }
 
 macro_rules! from_scalar {
