@@ -9,7 +9,7 @@
 
 use crate::node::{Kind, Node};
 use crate::Error;
-use korvo::de::value::BorrowedStrDeserializer;
+use korvo::de::value::{BorrowedStrDeserializer, StrDeserializer};
 use korvo::de::{
     self, DeserializeSeed, EnumAccess, Error as _, Expected, MapAccess, SeqAccess, Unexpected,
     VariantAccess, Visitor,
@@ -140,8 +140,7 @@ impl<'n, 'de> Deserializer<'n, 'de> {
             Kind::F32(v) => visitor.visit_f32(*v),
             Kind::F64(v) => visitor.visit_f64(*v),
             Kind::Char(v) => visitor.visit_char(*v),
-            Kind::Str(Cow::Borrowed(v)) => visitor.visit_borrowed_str(v),
-            Kind::Str(Cow::Owned(v)) => visitor.visit_str(v),
+            Kind::Str(v) => visit_text(v, visitor),
             Kind::Bytes(Cow::Borrowed(v)) => visitor.visit_borrowed_bytes(v),
             Kind::Bytes(Cow::Owned(v)) => visitor.visit_bytes(v),
             Kind::None => visitor.visit_none(),
@@ -152,7 +151,7 @@ impl<'n, 'de> Deserializer<'n, 'de> {
             Kind::Variant {
                 variant,
                 content: None,
-            } => visitor.visit_borrowed_str(variant),
+            } => visit_text(variant, visitor),
             Kind::Variant {
                 variant,
                 content: Some(content),
@@ -203,7 +202,7 @@ impl<'n, 'de> Deserializer<'n, 'de> {
             Kind::Variant {
                 variant,
                 content: None,
-            } => visitor.visit_borrowed_str(variant),
+            } => visit_text(variant, visitor),
             _ => self.any(visitor),
         }
     }
@@ -315,9 +314,29 @@ impl<'n, 'de> MapAccess<'de> for Map<'n, 'de> {
     }
 }
 
+/// Hands a string or a variant's name to `visitor`, lent when the input
+/// holds it unescaped.
+fn visit_text<'de, V: Visitor<'de>>(name: &Cow<'de, str>, visitor: V) -> Result<V::Value, Error> {
+    match name {
+        Cow::Borrowed(name) => visitor.visit_borrowed_str(name),
+        Cow::Owned(name) => visitor.visit_str(name),
+    }
+}
+
+/// Reads a variant's name with `seed`, lent as [`visit_text`] lends it.
+fn read_text<'de, T: DeserializeSeed<'de>>(
+    seed: T,
+    name: &Cow<'de, str>,
+) -> Result<T::Value, Error> {
+    match name {
+        Cow::Borrowed(name) => seed.deserialize(BorrowedStrDeserializer::<Error>::new(name)),
+        Cow::Owned(name) => seed.deserialize(StrDeserializer::<Error>::new(name)),
+    }
+}
+
 /// A variant with content seen as the map `{variant: content}`.
 struct VariantEntry<'n, 'de> {
-    variant: Option<&'de str>,
+    variant: Option<&'n Cow<'de, str>>,
     content: &'n Node<'de>,
 }
 
@@ -328,9 +347,7 @@ impl<'n, 'de> MapAccess<'de> for VariantEntry<'n, 'de> {
         seed: K,
     ) -> Result<Option<K::Value>, Error> {
         match self.variant.take() {
-            Some(variant) => seed
-                .deserialize(BorrowedStrDeserializer::<Error>::new(variant))
-                .map(Some),
+            Some(variant) => read_text(seed, variant).map(Some),
             None => Ok(None),
         }
     }
@@ -343,7 +360,7 @@ impl<'n, 'de> MapAccess<'de> for VariantEntry<'n, 'de> {
 }
 
 enum VariantName<'n, 'de> {
-    Name(&'de str),
+    Name(&'n Cow<'de, str>),
     Node(&'n Node<'de>),
 }
 
@@ -360,9 +377,7 @@ impl<'n, 'de> EnumAccess<'de> for Enum<'n, 'de> {
         seed: V,
     ) -> Result<(V::Value, Variant<'n, 'de>), Error> {
         let variant = match self.variant {
-            VariantName::Name(name) => {
-                seed.deserialize(BorrowedStrDeserializer::<Error>::new(name))
-            }
+            VariantName::Name(name) => read_text(seed, name),
             VariantName::Node(node) => read(seed, node),
         }?;
         Ok((

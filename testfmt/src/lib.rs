@@ -11,6 +11,10 @@
 //! Shape::Circle {"r": 1.5}     struct variant  {"k": true}    a map
 //! ```
 //!
+//! A container or variant name that is not an identifier, or a container
+//! named like a value (`None`, `true`), prints in backquotes with a
+//! string's escapes: `` `My Enum`::`My Variant`(1) ``.
+//!
 //! The serializer is strict: a compound value must write exactly the number
 //! of elements or fields it announced, and map keys and values must pair up.
 //! That turns a wrong length expression in generated code into an error.
@@ -19,7 +23,7 @@
 //! tree or a text, lending strings and bytes to borrowing types wherever the
 //! input holds them unescaped, and placing every error in the input (a path
 //! such as `$.items[2]`, or `line 3 column 7`). Values nest at most
-//! [`MAX_DEPTH`] levels deep.
+//! [`MAX_DEPTH`] levels deep, when written as when read.
 
 #![deny(missing_docs)]
 

@@ -65,7 +65,7 @@ pub(crate) enum Kind<'de> {
     /// of a newtype variant, a `Seq` for a tuple variant and a `Map` for a
     /// struct variant.
     Variant {
-        variant: &'de str,
+        variant: Cow<'de, str>,
         content: Option<Box<Node<'de>>>,
     },
 }
@@ -161,17 +161,17 @@ fn view<'de>(value: &'de Value, path: String, depth: usize) -> Result<Node<'de>,
         Value::NewtypeStruct(_, v) => Kind::NewtypeStruct(Box::new(view(v, path.clone(), inner)?)),
         Value::Struct(_, v) => Kind::Map(fields(v, &path)?),
         Value::UnitVariant { variant, .. } => Kind::Variant {
-            variant,
+            variant: Cow::Borrowed(variant),
             content: None,
         },
         Value::NewtypeVariant { variant, value, .. } => Kind::Variant {
-            variant,
+            variant: Cow::Borrowed(variant),
             content: Some(Box::new(view(value, path.clone(), inner)?)),
         },
         Value::TupleVariant {
             variant, fields: v, ..
         } => Kind::Variant {
-            variant,
+            variant: Cow::Borrowed(variant),
             content: Some(Box::new(Node {
                 kind: Kind::Seq(items(v, &path)?),
                 at: Loc::Path(path.clone()),
@@ -180,7 +180,7 @@ fn view<'de>(value: &'de Value, path: String, depth: usize) -> Result<Node<'de>,
         Value::StructVariant {
             variant, fields: v, ..
         } => Kind::Variant {
-            variant,
+            variant: Cow::Borrowed(variant),
             content: Some(Box::new(Node {
                 kind: Kind::Map(fields(v, &path)?),
                 at: Loc::Path(path.clone()),

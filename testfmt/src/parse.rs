@@ -36,7 +36,11 @@ struct Parser<'de> {
     scanned: usize,
 }
 
-/// Characters that end a name.
+/// Bare words that read as values. A container of one of these names prints
+/// quoted; after `::` they are plain variant names.
+pub(crate) const VALUE_WORDS: [&str; 6] = ["true", "false", "None", "NaN", "inf", "Some"];
+
+/// Characters that end a bare name.
 fn ends_name(c: char) -> bool {
     c.is_whitespace() || "()[]{},:\"'".contains(c)
 }
@@ -152,6 +156,10 @@ impl<'de> Parser<'de> {
                 Ok(Kind::Map(p.entries()?))
             }),
             '"' => self.string().map(Kind::Str),
+            '`' => {
+                self.quoted_name()?;
+                self.after_name(start)
+            }
             '\'' => self.character().map(Kind::Char),
             '-' | '0'..='9' => self.number(),
             c if ends_name(c) => Err(self.error_here(format!("expected a value, found `{}`", c))),
@@ -205,7 +213,7 @@ impl<'de> Parser<'de> {
         }
     }
 
-    /// A run of name characters, borrowed from the text.
+    /// A run of bare name characters, borrowed from the text.
     fn name(&mut self) -> &'de str {
         let rest = self.rest();
         let len = rest.find(ends_name).unwrap_or(rest.len());
@@ -235,12 +243,22 @@ impl<'de> Parser<'de> {
             }
             _ => {}
         }
+        self.after_name(start)
+    }
+
+    /// What follows a container's name: `::` and a variant, a tuple, a
+    /// newtype's content, fields, or nothing for a unit struct.
+    fn after_name(&mut self, start: usize) -> Result<Kind<'de>, Error> {
         if self.rest().starts_with("::") {
             self.pos += 2;
-            let variant = self.name();
-            if variant.is_empty() {
-                return Err(self.error_here("expected a variant name after `::`"));
-            }
+            let variant = if self.peek() == Some('`') {
+                self.quoted_name()?
+            } else {
+                match self.name() {
+                    "" => return Err(self.error_here("expected a variant name after `::`")),
+                    name => Cow::Borrowed(name),
+                }
+            };
             let content = match self.next_char() {
                 Some('(') => Some(self.nested(start, |p| p.variant_parens())?),
                 Some('{') => Some(self.nested(start, |p| {
@@ -343,6 +361,17 @@ impl<'de> Parser<'de> {
     }
 
     fn string(&mut self) -> Result<Cow<'de, str>, Error> {
+        self.quoted('"', "unterminated string")
+    }
+
+    /// A name in backquotes.
+    fn quoted_name(&mut self) -> Result<Cow<'de, str>, Error> {
+        self.quoted('`', "unterminated quoted name")
+    }
+
+    /// Text up to `close`, with a string's escapes; in a quoted name also
+    /// `` \` ``.
+    fn quoted(&mut self, close: char, unterminated: &str) -> Result<Cow<'de, str>, Error> {
         let open = self.pos;
         self.pos += 1;
         let body_start = self.pos;
@@ -350,10 +379,10 @@ impl<'de> Parser<'de> {
         loop {
             let c = match self.peek() {
                 Some(c) => c,
-                None => return Err(self.error_at(open, "unterminated string")),
+                None => return Err(self.error_at(open, unterminated)),
             };
             match c {
-                '"' => {
+                c if c == close => {
                     let body = &self.text[body_start..self.pos];
                     self.pos += 1;
                     return Ok(match owned {
@@ -364,6 +393,11 @@ impl<'de> Parser<'de> {
                 '\\' => {
                     let buf =
                         owned.get_or_insert_with(|| self.text[body_start..self.pos].to_owned());
+                    if close == '`' && self.rest().starts_with("\\`") {
+                        self.pos += 2;
+                        buf.push('`');
+                        continue;
+                    }
                     let escaped = self.escape(false)?;
                     // Escapes in a string are whole chars.
                     let buf_char = char::from_u32(escaped).expect("checked by escape");
@@ -490,5 +524,22 @@ impl<'de> Parser<'de> {
             other => return Err(self.error_at(start, format!("unknown escape `\\{}`", other))),
         };
         Ok(code)
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn value_words_never_read_as_a_name() {
+        for word in VALUE_WORDS {
+            let read = parse(word).map(|node| node.kind);
+            assert!(!matches!(read, Ok(Kind::UnitStruct)), "{word}");
+        }
+        assert!(matches!(
+            parse("Other").map(|n| n.kind),
+            Ok(Kind::UnitStruct)
+        ));
     }
 }

@@ -7,9 +7,15 @@
 //! that no two different trees share a text except for integer and float
 //! widths and variant indices.
 //!
+//! Container and variant names print bare when they are identifiers that
+//! read back as names (`Point`, `E::A`); any other name, and a container
+//! named like a value word (`None`, `true`), prints in backquotes with a
+//! string's escapes plus `` \` ``: `` `My Enum`::`My Variant`(1) ``.
+//!
 //! A tree nested deeper than [`MAX_DEPTH`] (which the serializer never
 //! builds) fails to print with `fmt::Error` rather than recursing on.
 
+use crate::parse::VALUE_WORDS;
 use crate::{Value, MAX_DEPTH};
 use std::fmt::{self, Display, Write};
 
@@ -78,7 +84,10 @@ impl Printer<'_, '_> {
             Value::String(v) => write!(self.out, "{:?}", v),
             Value::Bytes(v) => write!(self.out, "b\"{}\"", v.escape_ascii()),
             Value::None => self.out.write_str("None"),
-            Value::Some(v) => self.wrapped("Some", v),
+            Value::Some(v) => {
+                self.out.write_str("Some")?;
+                self.wrapped(v)
+            }
             Value::Seq(items) => self.list(List::Plain('[', ']'), items, Self::value),
             Value::Tuple(items) if items.is_empty() => self.out.write_str("(,)"),
             Value::Tuple(items) => self.list(List::Tuple, items, Self::value),
@@ -87,22 +96,28 @@ impl Printer<'_, '_> {
                 p.out.write_str(": ")?;
                 p.value(v)
             }),
-            Value::UnitStruct(name) => self.out.write_str(name),
-            Value::NewtypeStruct(name, v) => self.wrapped(name, v),
+            Value::UnitStruct(name) => self.container(name),
+            Value::NewtypeStruct(name, v) => {
+                self.container(name)?;
+                self.wrapped(v)
+            }
             Value::TupleStruct(name, items) => {
-                self.out.write_str(name)?;
+                self.container(name)?;
                 self.list(List::Tuple, items, Self::value)
             }
-            Value::Struct(name, fields) => self.fields(name, None, fields),
-            Value::UnitVariant { name, variant, .. } => write!(self.out, "{}::{}", name, variant),
+            Value::Struct(name, fields) => {
+                self.container(name)?;
+                self.fields(fields)
+            }
+            Value::UnitVariant { name, variant, .. } => self.variant(name, variant),
             Value::NewtypeVariant {
                 name,
                 variant,
                 value,
                 ..
             } => {
-                write!(self.out, "{}::", name)?;
-                self.wrapped(variant, value)
+                self.variant(name, variant)?;
+                self.wrapped(value)
             }
             Value::TupleVariant {
                 name,
@@ -110,7 +125,7 @@ impl Printer<'_, '_> {
                 fields,
                 ..
             } => {
-                write!(self.out, "{}::{}", name, variant)?;
+                self.variant(name, variant)?;
                 self.list(List::Tuple, fields, Self::value)
             }
             Value::StructVariant {
@@ -118,26 +133,53 @@ impl Printer<'_, '_> {
                 variant,
                 fields,
                 ..
-            } => self.fields(name, Some(variant), fields),
+            } => {
+                self.variant(name, variant)?;
+                self.fields(fields)
+            }
         }
     }
 
-    fn wrapped(&mut self, name: &str, inner: &Value) -> fmt::Result {
-        write!(self.out, "{}(", name)?;
+    fn container(&mut self, name: &str) -> fmt::Result {
+        if is_identifier(name) && !VALUE_WORDS.contains(&name) {
+            self.out.write_str(name)
+        } else {
+            self.quoted(name)
+        }
+    }
+
+    fn variant(&mut self, name: &str, variant: &str) -> fmt::Result {
+        self.container(name)?;
+        self.out.write_str("::")?;
+        // After `::` a name is never read as a value word.
+        if is_identifier(variant) {
+            self.out.write_str(variant)
+        } else {
+            self.quoted(variant)
+        }
+    }
+
+    /// A name in backquotes, escaped as a string literal is, except that
+    /// quotes stay as they are and a backquote is `` \` ``.
+    fn quoted(&mut self, name: &str) -> fmt::Result {
+        self.out.write_char('`')?;
+        for c in name.chars() {
+            match c {
+                '`' => self.out.write_str("\\`")?,
+                '"' | '\'' => self.out.write_char(c)?,
+                c => write!(self.out, "{}", c.escape_debug())?,
+            }
+        }
+        self.out.write_char('`')
+    }
+
+    fn wrapped(&mut self, inner: &Value) -> fmt::Result {
+        self.out.write_char('(')?;
         self.value(inner)?;
         self.out.write_char(')')
     }
 
-    fn fields(
-        &mut self,
-        name: &str,
-        variant: Option<&str>,
-        fields: &[(&'static str, Value)],
-    ) -> fmt::Result {
-        self.out.write_str(name)?;
-        if let Some(variant) = variant {
-            write!(self.out, "::{}", variant)?;
-        }
+    fn fields(&mut self, fields: &[(&'static str, Value)]) -> fmt::Result {
         self.out.write_char(' ')?;
         self.list(List::Plain('{', '}'), fields, |p, (key, value)| {
             write!(p.out, "{:?}: ", key)?;
@@ -187,4 +229,12 @@ impl Printer<'_, '_> {
         }
         Ok(())
     }
+}
+
+/// Whether `name` reads back bare: a letter or `_`, then letters, digits and
+/// `_`, which the reader's name characters all include.
+fn is_identifier(name: &str) -> bool {
+    let mut chars = name.chars();
+    matches!(chars.next(), Some(c) if c == '_' || c.is_alphabetic())
+        && chars.all(|c| c == '_' || c.is_alphanumeric())
 }
