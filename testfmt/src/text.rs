@@ -19,6 +19,8 @@ use crate::parse::VALUE_WORDS;
 use crate::{Value, MAX_DEPTH};
 use std::fmt::{self, Display, Write};
 
+/// The text form, one line or (`{:#}`) indented. A tree nested deeper than
+/// [`MAX_DEPTH`], which only hand-building makes, fails with `fmt::Error`.
 impl Display for Value {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
         let pretty = formatter.alternate();
