@@ -298,32 +298,46 @@ void serialize_len(TokenList& out, const TokenList& init, const Fields& fields, 
   static const TokenTemplate k_conditional{"if «pred»(«arg») { 0 } else { 1 }"};
   const platform::TokenNode& plus = k_plus_ones[0];
   std::vector<TokenList> conditional;
+  size_t ones = 0;
   size_t total = init.size();
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     const auto* pred = field.attrs.skip_serializing_if();
     if (pred == nullptr) {
-      total += 2;
+      ++ones;
       continue;
     }
     conditional.push_back(k_conditional.expand(
         {{"pred", platform::to_tokens(*pred)}, {"arg", arg(field, static_cast<uint32_t>(i))}}));
     total += 1 + conditional.back().size();
   }
-  out.reserve_more(total);
+  const bool fold = ones + conditional.size() > k_max_len_terms;
+  out.reserve_more(total + (fold ? 2 : 2 * ones));
   out.append(init);
+  if (fold) {
+    // One number for every `1`, ahead of the conditional terms.
+    if (ones > 0) {
+      out.push_back(plus);
+      out.push_back(platform::make_int_literal(ones));
+    }
+    for (TokenList& term : conditional) {
+      out.push_back(plus);
+      out.append(std::move(term));
+    }
+    return;
+  }
   size_t next = 0;
-  size_t ones = 0;
+  size_t run = 0;
   auto flush = [&] {
-    for (; ones > 0; ones -= std::min(ones, k_run)) {
-      out.append(k_plus_ones.data(), k_plus_ones.data() + 2 * std::min(ones, k_run));
+    for (; run > 0; run -= std::min(run, k_run)) {
+      out.append(k_plus_ones.data(), k_plus_ones.data() + 2 * std::min(run, k_run));
     }
   };
   for (const Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     if (field.attrs.skip_serializing_if() == nullptr) {
-      ++ones;
+      ++run;
       continue;
     }
     flush();

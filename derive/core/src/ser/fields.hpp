@@ -42,6 +42,11 @@ void serialize_struct_visitor(platform::TokenList& out, const Fields& fields,
 // Top-level tokens of a plain field's statement, for sizing a body's list.
 constexpr size_t k_field_stmt_size = 13;
 
+// rustc overflows its own stack on a sum of some 5,000 terms. Past this many
+// terms a length announces all its `1`s as one number, followed by the
+// conditional terms in order.
+constexpr size_t k_max_len_terms = 1000;
+
 // Appends `«init» + «term» ...` over the fields that are not
 // `skip_serializing` to `out`; `arg(field, position)` is what a conditional
 // term passes to its predicate.
