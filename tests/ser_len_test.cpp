@@ -33,25 +33,41 @@ struct Layout {
   }
 
   // `init` and the terms, one per field in order, or with the `1`s folded
-  // into one number ahead of the conditional terms. `arg` is the member
-  // with `#` for the field's position.
+  // into one number ahead of the conditional terms, which are summed in
+  // parenthesised chunks when there are more than the limit. `arg` is the
+  // member with `#` for the field's position.
   std::string len(const std::string& init, const std::string& arg, bool folded) const {
     auto conditional_term = [&](size_t i) {
       std::string a = arg;
       a.replace(a.find('#'), 1, std::to_string(i));
-      return " + if p(" + a + ") { 0 } else { 1 }";
+      return "if p(" + a + ") { 0 } else { 1 }";
     };
     std::string out = init;
     const size_t ones = count - conditional.size() - skipped.size();
-    if (folded && ones > 0) out += " + " + std::to_string(ones);
-    for (size_t i = 0; i < count; ++i) {
+    if (!folded) {
+      for (size_t i = 0; i < count; ++i) {
+        if (skipped.contains(i)) continue;
+        out += conditional.contains(i) ? " + " + conditional_term(i) : " + 1";
+      }
+      return out;
+    }
+    if (ones > 0) out += " + " + std::to_string(ones);
+    const bool chunked = conditional.size() > k_max_len_terms;
+    size_t in_chunk = 0;
+    for (size_t i : conditional) {
       if (skipped.contains(i)) continue;
-      if (conditional.contains(i)) {
-        out += conditional_term(i);
-      } else if (!folded) {
-        out += " + 1";
+      if (!chunked) {
+        out += " + " + conditional_term(i);
+        continue;
+      }
+      out += in_chunk == 0 ? " + (" : " + ";
+      out += conditional_term(i);
+      if (++in_chunk == k_max_len_terms) {
+        out += ")";
+        in_chunk = 0;
       }
     }
+    if (in_chunk > 0) out += ")";
     return out;
   }
 };
@@ -129,8 +145,9 @@ TEST(SerLenTest, AtTheLimitTheSumIsUnchanged) {
   for (const Shape& shape : k_shapes) EXPECT_TRUE(announces(shape, layout, false)) << shape.name;
 }
 
-// With no constant term there is nothing to fold and no `+ 0`.
-TEST(SerLenTest, AllConditionalPastTheLimitKeepsEveryTerm) {
+// With no constant term there is nothing to fold and no `+ 0`; more
+// conditional terms than the limit are summed in parenthesised chunks.
+TEST(SerLenTest, AllConditionalPastTheLimitKeepsEveryTermInChunks) {
   Layout layout{k_max_len_terms + 1, {}, {}};
   for (size_t i = 0; i < layout.count; ++i) layout.conditional.insert(i);
   EXPECT_TRUE(announces(k_shapes[0], layout, true));

@@ -22,6 +22,11 @@ fn very_wide_items_compile() {
         // Kept nearer the crash width: rustc's borrow check of a variant's
         // thousands of live bindings grows faster than linearly.
         ("variant", struct_variant(SER, "Variant", 6_000, &[])),
+        // As many conditional terms, which are summed in chunks.
+        (
+            "conditional",
+            braced_struct(SER, "Conditional", 7_000, &(0..7_000).collect::<Vec<_>>()),
+        ),
     ];
     let artifacts = Artifacts::build();
     let dir = out_dir(&artifacts, "compile");
@@ -30,7 +35,10 @@ fn very_wide_items_compile() {
             let dir = &dir;
             let artifacts = &artifacts;
             scope.spawn(move || {
-                let source = format!("use korvo_derive::Serialize;\n{item}");
+                let source = format!(
+                    "use korvo_derive::Serialize;\n\
+                     fn is_zero(v: &u8) -> bool {{ *v == 0 }}\n{item}"
+                );
                 let file = write(dir, name, &source);
                 let mut rustc = artifacts.rustc(&format!("wide_{name}"), dir);
                 succeeds(rustc.arg(&file), &format!("compiling the {name} item"));

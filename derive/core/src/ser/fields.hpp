@@ -44,7 +44,8 @@ constexpr size_t k_field_stmt_size = 13;
 
 // rustc overflows its own stack on a sum of some 5,000 terms. Past this many
 // terms a length announces all its `1`s as one number, followed by the
-// conditional terms in order.
+// conditional terms in order, summed in parenthesised chunks of at most this
+// many when there are more.
 constexpr size_t k_max_len_terms = 1000;
 
 // Appends `«init» + «term» ...` over the fields that are not
