@@ -6,6 +6,7 @@ use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
     Unexpected, VariantAccess, Visitor,
 };
+use crate::size_hint::cautious;
 use core::fmt;
 use core::marker::PhantomData;
 
@@ -149,14 +150,15 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         Content::deserialize(deserializer).map(|v| Content::Newtype(Box::new(v)))
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
-        let mut items = Vec::with_capacity(seq.size_hint().unwrap_or(0).min(4096));
+        let mut items = Vec::with_capacity(cautious::<Content<'de>>(seq.size_hint()));
         while let Some(item) = seq.next_element()? {
             items.push(item);
         }
         Ok(Content::Seq(items))
     }
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Content<'de>, A::Error> {
-        let mut entries = Vec::with_capacity(map.size_hint().unwrap_or(0).min(4096));
+        let mut entries =
+            Vec::with_capacity(cautious::<(Content<'de>, Content<'de>)>(map.size_hint()));
         while let Some(entry) = map.next_entry()? {
             entries.push(entry);
         }
