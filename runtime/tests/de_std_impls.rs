@@ -1,5 +1,5 @@
 //! The standard types' `Deserialize` impls against input that claims more
-//! than it holds.
+//! than it holds or holds numbers wider than 64 bits.
 
 mod support;
 
@@ -100,4 +100,48 @@ fn claimed_lengths() {
     assert!(Vec::<()>::deserialize(Claims(usize::MAX))
         .unwrap()
         .is_empty());
+}
+
+/// Hands a 128-bit integer to the visitor.
+enum Wide {
+    Unsigned(u128),
+    Signed(i128),
+}
+
+impl<'de> Deserializer<'de> for Wide {
+    type Error = Message;
+    fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, Message> {
+        match self {
+            Wide::Unsigned(v) => visitor.visit_u128(v),
+            Wide::Signed(v) => visitor.visit_i128(v),
+        }
+    }
+}
+
+#[test]
+fn floats_take_128_bit_integers_like_the_narrower_ones() {
+    let two_to_64 = 18_446_744_073_709_551_616u128;
+    let cases = [
+        (
+            f64::deserialize(Wide::Unsigned(two_to_64)),
+            18_446_744_073_709_551_616f64,
+        ),
+        (
+            f64::deserialize(Wide::Signed(-(two_to_64 as i128))),
+            -18_446_744_073_709_551_616f64,
+        ),
+        (f64::deserialize(Wide::Unsigned(7)), 7.0),
+        (f64::deserialize(Wide::Signed(-7)), -7.0),
+        (
+            f32::deserialize(Wide::Unsigned(two_to_64)).map(f64::from),
+            18_446_744_073_709_551_616f64,
+        ),
+        (
+            f32::deserialize(Wide::Signed(i128::MIN)).map(f64::from),
+            -(2f64.powi(127)),
+        ),
+    ];
+    for (got, want) in cases {
+        assert_eq!(got, Ok(want));
+    }
 }

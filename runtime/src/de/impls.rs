@@ -112,6 +112,12 @@ macro_rules! float {
                     fn visit_u64<E: Error>(self, v: u64) -> Result<$ty, E> {
                         Ok(v as $ty)
                     }
+                    fn visit_i128<E: Error>(self, v: i128) -> Result<$ty, E> {
+                        Ok(v as $ty)
+                    }
+                    fn visit_u128<E: Error>(self, v: u128) -> Result<$ty, E> {
+                        Ok(v as $ty)
+                    }
                 }
 
                 deserializer.$method(FloatVisitor)
