@@ -10,6 +10,7 @@
 
 pub mod de;
 pub mod ser;
+mod size_hint;
 
 #[doc(hidden)]
 #[path = "private/mod.rs"]

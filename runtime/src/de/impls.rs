@@ -8,6 +8,7 @@ use super::{
     Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, Unexpected, VariantAccess,
     Visitor,
 };
+use crate::size_hint::cautious;
 use core::cell::{Cell, RefCell};
 use core::fmt;
 use core::hash::{BuildHasher, Hash};
@@ -19,11 +20,6 @@ use std::path::PathBuf;
 use std::rc::Rc;
 use std::sync::{Arc, Mutex, RwLock};
 use std::time::Duration;
-
-/// Caps a preallocation taken from an untrusted length hint.
-fn cautious(hint: Option<usize>) -> usize {
-    hint.unwrap_or(0).min(4096)
-}
 
 struct BoolVisitor;
 
@@ -114,6 +110,12 @@ macro_rules! float {
                         Ok(v as $ty)
                     }
                     fn visit_u64<E: Error>(self, v: u64) -> Result<$ty, E> {
+                        Ok(v as $ty)
+                    }
+                    fn visit_i128<E: Error>(self, v: i128) -> Result<$ty, E> {
+                        Ok(v as $ty)
+                    }
+                    fn visit_u128<E: Error>(self, v: u128) -> Result<$ty, E> {
                         Ok(v as $ty)
                     }
                 }
@@ -407,7 +409,7 @@ macro_rules! sequence {
                     }
                     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<$ty<T>, A::Error> {
                         let make: fn(usize) -> $ty<T> = $with_capacity;
-                        let mut out = make(cautious(seq.size_hint()));
+                        let mut out = make(cautious::<T>(seq.size_hint()));
                         while let Some(item) = seq.next_element()? {
                             out.$insert(item);
                         }
@@ -447,7 +449,7 @@ impl<'de, T: Deserialize<'de>, const N: usize> Visitor<'de> for ArrayVisitor<T, 
         write!(formatter, "an array of length {}", N)
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<[T; N], A::Error> {
-        let mut items = Vec::with_capacity(N.min(4096));
+        let mut items = Vec::with_capacity(cautious::<T>(Some(N)));
         for i in 0..N {
             match seq.next_element()? {
                 Some(item) => items.push(item),
@@ -553,7 +555,8 @@ where
         formatter.write_str("a map")
     }
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Self::Value, A::Error> {
-        let mut out = HashMap::with_capacity_and_hasher(cautious(map.size_hint()), H::default());
+        let mut out =
+            HashMap::with_capacity_and_hasher(cautious::<(K, V)>(map.size_hint()), H::default());
         while let Some((key, value)) = map.next_entry()? {
             out.insert(key, value);
         }

@@ -343,6 +343,17 @@ pub trait Deserializer<'de>: Sized {
     fn is_human_readable(&self) -> bool {
         true
     }
+
+    /// Buffers the value for a type that must look at it before it knows
+    /// how to read it. A deserializer over content that is already
+    /// buffered hands that over instead of letting it be copied again,
+    /// which at every level of nesting would copy all it holds.
+    #[doc(hidden)]
+    fn __private_deserialize_content(
+        self,
+    ) -> Result<crate::__private::de::Content<'de>, Self::Error> {
+        crate::__private::de::buffer(self)
+    }
 }
 
 /// Turns a plain value into a [`Deserializer`] that hands it to a visitor,

@@ -6,6 +6,7 @@ use crate::ser::{
     self, Serialize, SerializeMap, SerializeSeq, SerializeStruct, SerializeStructVariant,
     SerializeTuple, SerializeTupleStruct, SerializeTupleVariant, Serializer,
 };
+use crate::size_hint::cautious;
 use core::marker::PhantomData;
 
 /// One recorded value; replaying it makes the same calls in the same order.
@@ -277,7 +278,7 @@ impl<E: ser::Error> Serializer for ContentSerializer<E> {
     }
     fn serialize_map(self, len: Option<usize>) -> Result<SerializeMapContent<E>, E> {
         Ok(SerializeMapContent {
-            entries: Vec::with_capacity(len.unwrap_or(0)),
+            entries: Vec::with_capacity(cautious::<(Content, Content)>(len)),
             key: None,
             error: PhantomData,
         })
@@ -321,7 +322,7 @@ impl<E: ser::Error> SerializeSeqContent<E> {
     fn new(kind: SeqKind, len: usize) -> Self {
         SerializeSeqContent {
             kind,
-            items: Vec::with_capacity(len),
+            items: Vec::with_capacity(cautious::<Content>(Some(len))),
             error: PhantomData,
         }
     }
@@ -417,7 +418,7 @@ impl<E: ser::Error> SerializeStructContent<E> {
     fn new(kind: StructKind, len: usize) -> Self {
         SerializeStructContent {
             kind,
-            fields: Vec::with_capacity(len),
+            fields: Vec::with_capacity(cautious::<(&'static str, Content)>(Some(len))),
             error: PhantomData,
         }
     }

@@ -5,6 +5,7 @@ use crate::ser::{
     Error, Impossible, Serialize, SerializeMap, SerializeStruct, SerializeStructVariant,
     SerializeTupleVariant, Serializer,
 };
+use crate::size_hint::cautious;
 use core::fmt::{self, Display};
 
 /// Returns its argument; generated code calls it to pin a remote field's
@@ -293,7 +294,7 @@ impl<M: SerializeMap> TupleVariantEntry<M> {
         map.serialize_key(variant)?;
         Ok(TupleVariantEntry {
             map,
-            fields: Vec::with_capacity(len),
+            fields: Vec::with_capacity(cautious::<Content>(Some(len))),
         })
     }
 }
@@ -325,7 +326,7 @@ impl<M: SerializeMap> StructVariantEntry<M> {
         Ok(StructVariantEntry {
             map,
             variant,
-            fields: Vec::with_capacity(len),
+            fields: Vec::with_capacity(cautious::<(&'static str, Content)>(Some(len))),
         })
     }
 }

@@ -6,14 +6,17 @@ use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
     Unexpected, VariantAccess, Visitor,
 };
+use crate::size_hint::cautious;
 use core::fmt;
 use core::marker::PhantomData;
+use std::sync::Arc;
 
 /// One value read from the input, borrowing what the input lent for `'de`.
 ///
 /// Entries keep their input order; strings and bytes the deserializer lent
-/// for `'de` stay borrowed (`Str`, `Bytes`).
-#[derive(Clone, Debug, PartialEq)]
+/// for `'de` stay borrowed (`Str`, `Bytes`). Equality looks through
+/// `Shared`.
+#[derive(Clone, Debug)]
 pub enum Content<'de> {
     Bool(bool),
     U8(u8),
@@ -39,6 +42,12 @@ pub enum Content<'de> {
     Newtype(Box<Content<'de>>),
     Seq(Vec<Content<'de>>),
     Map(Vec<(Content<'de>, Content<'de>)>),
+    /// A value held by another buffer as well: what a buffer read by
+    /// reference gives to a buffer built from it, so that nested buffers
+    /// share their strings and elements instead of copying them. Every
+    /// reader reads it as the value it holds.
+    #[doc(hidden)]
+    Shared(Arc<Content<'de>>),
 }
 
 impl<'de> Content<'de> {
@@ -49,6 +58,7 @@ impl<'de> Content<'de> {
             Content::Str(s) => Some(s),
             Content::ByteBuf(b) => core::str::from_utf8(b).ok(),
             Content::Bytes(b) => core::str::from_utf8(b).ok(),
+            Content::Shared(inner) => inner.as_str(),
             _ => None,
         }
     }
@@ -78,6 +88,7 @@ impl<'de> Content<'de> {
             Content::Newtype(_) => Unexpected::NewtypeStruct,
             Content::Seq(_) => Unexpected::Seq,
             Content::Map(_) => Unexpected::Map,
+            Content::Shared(ref inner) => inner.unexpected(),
         }
     }
 }
@@ -85,8 +96,13 @@ impl<'de> Content<'de> {
 /// Buffers whatever the deserializer holds.
 impl<'de> Deserialize<'de> for Content<'de> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        deserializer.deserialize_any(ContentVisitor(PhantomData))
+        deserializer.__private_deserialize_content()
     }
+}
+
+/// Buffers whatever the deserializer holds by visiting it.
+pub(crate) fn buffer<'de, D: Deserializer<'de>>(deserializer: D) -> Result<Content<'de>, D::Error> {
+    deserializer.deserialize_any(ContentVisitor(PhantomData))
 }
 
 struct ContentVisitor<'de>(PhantomData<Content<'de>>);
@@ -149,14 +165,15 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         Content::deserialize(deserializer).map(|v| Content::Newtype(Box::new(v)))
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
-        let mut items = Vec::with_capacity(seq.size_hint().unwrap_or(0).min(4096));
+        let mut items = Vec::with_capacity(cautious::<Content<'de>>(seq.size_hint()));
         while let Some(item) = seq.next_element()? {
             items.push(item);
         }
         Ok(Content::Seq(items))
     }
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Content<'de>, A::Error> {
-        let mut entries = Vec::with_capacity(map.size_hint().unwrap_or(0).min(4096));
+        let mut entries =
+            Vec::with_capacity(cautious::<(Content<'de>, Content<'de>)>(map.size_hint()));
         while let Some(entry) = map.next_entry()? {
             entries.push(entry);
         }
@@ -219,7 +236,7 @@ impl<'de, E> ContentDeserializer<'de, E> {
 pub(crate) trait Buffered<'de, E> {
     /// The deserializer that reads this item.
     type Reader: Deserializer<'de, Error = E>;
-    /// The item, to look at before it is read.
+    /// The item (what it holds, if shared), to look at before it is read.
     fn content(&self) -> &Content<'de>;
     /// Reads the item.
     fn reader(self) -> Self::Reader;
@@ -228,7 +245,7 @@ pub(crate) trait Buffered<'de, E> {
 impl<'de, E: Error> Buffered<'de, E> for Content<'de> {
     type Reader = ContentDeserializer<'de, E>;
     fn content(&self) -> &Content<'de> {
-        self
+        self.resolve()
     }
     fn reader(self) -> ContentDeserializer<'de, E> {
         ContentDeserializer::new(self)
@@ -238,7 +255,7 @@ impl<'de, E: Error> Buffered<'de, E> for Content<'de> {
 impl<'a, 'de, E: Error> Buffered<'de, E> for &'a Content<'de> {
     type Reader = ContentRefDeserializer<'a, 'de, E>;
     fn content(&self) -> &Content<'de> {
-        self
+        self.resolve()
     }
     fn reader(self) -> ContentRefDeserializer<'a, 'de, E> {
         ContentRefDeserializer::new(self)
@@ -294,6 +311,17 @@ impl<'de, E: Error> ContentDeserializer<'de, E> {
     }
 }
 
+/// Reads shared content with the same method: by value once no other buffer
+/// holds it, else by reference.
+macro_rules! read_shared {
+    ($shared:expr, $method:ident($($arg:expr),*)) => {
+        match Arc::try_unwrap($shared) {
+            Ok(content) => ContentDeserializer::new(content).$method($($arg),*),
+            Err(shared) => ContentRefDeserializer::new(&shared).$method($($arg),*),
+        }
+    };
+}
+
 impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
     type Error = E;
 
@@ -323,6 +351,7 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             Content::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(*v)),
             Content::Seq(v) => visit_content_seq(v.into_iter(), visitor),
             Content::Map(v) => visit_content_map(v.into_iter(), visitor),
+            Content::Shared(v) => read_shared!(v, deserialize_any(visitor)),
         }
     }
 
@@ -331,6 +360,7 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             Content::None => visitor.visit_none(),
             Content::Some(v) => visitor.visit_some(ContentDeserializer::new(*v)),
             Content::Unit => visitor.visit_unit(),
+            Content::Shared(v) => read_shared!(v, deserialize_option(visitor)),
             _ => visitor.visit_some(self),
         }
     }
@@ -341,6 +371,7 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             // An empty map is what a unit struct becomes once a tag is
             // taken out of it.
             Content::Map(ref v) if v.is_empty() => visitor.visit_unit(),
+            Content::Shared(v) => read_shared!(v, deserialize_unit(visitor)),
             _ => self.deserialize_any(visitor),
         }
     }
@@ -355,22 +386,26 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value, E> {
         match self.content {
             Content::Newtype(v) => visitor.visit_newtype_struct(ContentDeserializer::new(*v)),
+            Content::Shared(v) => read_shared!(v, deserialize_newtype_struct(name, visitor)),
             _ => visitor.visit_newtype_struct(self),
         }
     }
 
     fn deserialize_enum<V: Visitor<'de>>(
         self,
-        _name: &'static str,
-        _variants: &'static [&'static str],
+        name: &'static str,
+        variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
         let (variant, value) = match self.content {
+            Content::Shared(v) => {
+                return read_shared!(v, deserialize_enum(name, variants, visitor))
+            }
             Content::Map(entries) => {
                 let mut iter = entries.into_iter();
                 let (variant, value) = match iter.next() {
@@ -406,6 +441,7 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
             Content::U16(v) => visitor.visit_u16(v),
             Content::U32(v) => visitor.visit_u32(v),
             Content::U64(v) => visitor.visit_u64(v),
+            Content::Shared(v) => read_shared!(v, deserialize_identifier(visitor)),
             _ => Err(self.invalid_type(&visitor)),
         }
     }
@@ -413,6 +449,11 @@ impl<'de, E: Error> Deserializer<'de> for ContentDeserializer<'de, E> {
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         drop(self);
         visitor.visit_unit()
+    }
+
+    /// The content itself, which needs no copy.
+    fn __private_deserialize_content(self) -> Result<Content<'de>, E> {
+        Ok(self.content)
     }
 }
 
@@ -471,6 +512,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
             Content::Newtype(ref v) => visitor.visit_newtype_struct(ContentRefDeserializer::new(v)),
             Content::Seq(ref v) => visit_content_seq(v.iter(), visitor),
             Content::Map(ref v) => visit_map_ref(v, visitor),
+            Content::Shared(ref v) => ContentRefDeserializer::new(v).deserialize_any(visitor),
         }
     }
 
@@ -479,6 +521,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
             Content::None => visitor.visit_none(),
             Content::Some(ref v) => visitor.visit_some(ContentRefDeserializer::new(v)),
             Content::Unit => visitor.visit_unit(),
+            Content::Shared(ref v) => ContentRefDeserializer::new(v).deserialize_option(visitor),
             _ => visitor.visit_some(self),
         }
     }
@@ -487,6 +530,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
         match *self.content {
             Content::Unit => visitor.visit_unit(),
             Content::Map(ref v) if v.is_empty() => visitor.visit_unit(),
+            Content::Shared(ref v) => ContentRefDeserializer::new(v).deserialize_unit(visitor),
             _ => self.deserialize_any(visitor),
         }
     }
@@ -501,22 +545,28 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value, E> {
         match *self.content {
             Content::Newtype(ref v) => visitor.visit_newtype_struct(ContentRefDeserializer::new(v)),
+            Content::Shared(ref v) => {
+                ContentRefDeserializer::new(v).deserialize_newtype_struct(name, visitor)
+            }
             _ => visitor.visit_newtype_struct(self),
         }
     }
 
     fn deserialize_enum<V: Visitor<'de>>(
         self,
-        _name: &'static str,
-        _variants: &'static [&'static str],
+        name: &'static str,
+        variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
         let (variant, value) = match *self.content {
+            Content::Shared(ref v) => {
+                return ContentRefDeserializer::new(v).deserialize_enum(name, variants, visitor)
+            }
             Content::Map(ref entries) => match entries.as_slice() {
                 [(variant, value)] => (variant, Some(value)),
                 _ => {
@@ -545,12 +595,22 @@ impl<'a, 'de, E: Error> Deserializer<'de> for ContentRefDeserializer<'a, 'de, E>
             Content::U16(v) => visitor.visit_u16(v),
             Content::U32(v) => visitor.visit_u32(v),
             Content::U64(v) => visitor.visit_u64(v),
+            Content::Shared(ref v) => {
+                ContentRefDeserializer::new(v).deserialize_identifier(visitor)
+            }
             ref other => Err(E::invalid_type(other.unexpected(), &visitor)),
         }
     }
 
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
         visitor.visit_unit()
+    }
+
+    /// The content, sharing what it holds rather than copying it: a type
+    /// that buffers its input and is read from here (an untagged enum
+    /// inside another) would otherwise copy the buffer at every level.
+    fn __private_deserialize_content(self) -> Result<Content<'de>, E> {
+        Ok(self.content.share())
     }
 }
 

@@ -3,8 +3,10 @@
 mod content;
 mod flatten;
 mod identifier;
+mod shared;
 mod tagged;
 
+pub(crate) use self::content::buffer;
 pub use self::content::{Content, ContentDeserializer, ContentRefDeserializer};
 pub use self::flatten::FlatMapDeserializer;
 pub use self::identifier::{Borrowed, IdentifierDeserializer};

@@ -5,6 +5,7 @@ use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, IgnoredAny, MapAccess,
     SeqAccess, Unexpected, VariantAccess, Visitor,
 };
+use crate::size_hint::cautious;
 use core::fmt;
 use core::marker::PhantomData;
 
@@ -36,7 +37,8 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for TaggedContentVisitor<'de, T> {
 
     fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Self::Value, A::Error> {
         let mut tag = None;
-        let mut rest = Vec::with_capacity(map.size_hint().unwrap_or(0).min(4096));
+        let mut rest =
+            Vec::with_capacity(cautious::<(Content<'de>, Content<'de>)>(map.size_hint()));
         while let Some(key) = map.next_key::<Content<'de>>()? {
             if key.as_str() == Some(self.tag_name) {
                 if tag.is_some() {
