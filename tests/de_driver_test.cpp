@@ -358,6 +358,42 @@ TEST(DeDriverTest, SameInputSameOutput) {
   EXPECT_TRUE(platform::same_spans(first, second));
 }
 
+// Paths that begin with `::` as generic arguments, in fields, bounds and where
+// clauses: both derives keep them as written and find the parameters in them.
+TEST(DeDriverTest, GlobalPathArgumentsInBothDerives) {
+  struct Case {
+    const char* item;
+    const char* ser_header;  // up to the body of the impl
+    const char* de_header;
+  };
+  const Case cases[] = {
+      {"pub struct S<T: Into<::std::vec::Vec<u8>>, U> where U: "
+       "::core::convert::AsRef<[::core::primitive::u8]> { a: Option<::std::vec::Vec<T>>, b: "
+       "::std::collections::BTreeMap<::std::string::String, U>, c: "
+       "Option<<::std::vec::Vec<u8> as ::core::iter::IntoIterator>::Item> }",
+       "impl<T: Into<::std::vec::Vec<u8>>, U> _korvo::Serialize for S<T, U> where U: "
+       "::core::convert::AsRef<[::core::primitive::u8]>, T: _korvo::Serialize, U: "
+       "_korvo::Serialize",
+       "impl<'de, T: Into<::std::vec::Vec<u8>>, U> _korvo::Deserialize<'de> for S<T, U> where U: "
+       "::core::convert::AsRef<[::core::primitive::u8]>, T: _korvo::Deserialize<'de>, U: "
+       "_korvo::Deserialize<'de>"},
+      {"enum E<T> where T: ::core::iter::Iterator<Item = ::std::vec::Vec<u8>> { "
+       "A(Option<::std::vec::Vec<u8>>), B { b: "
+       "::std::boxed::Box<[::std::vec::Vec<T>; 2]> }, "
+       "C(::core::marker::PhantomData<fn(::std::vec::Vec<u8>) -> ::std::string::String>) }",
+       "impl<T> _korvo::Serialize for E<T> where T: ::core::iter::Iterator<Item = "
+       "::std::vec::Vec<u8>>, T: _korvo::Serialize",
+       "impl<'de, T> _korvo::Deserialize<'de> for E<T> where T: ::core::iter::Iterator<Item = "
+       "::std::vec::Vec<u8>>, T: _korvo::Deserialize<'de>"},
+  };
+  for (const Case& c : cases) {
+    TokenList ser = wrapped_code(korvo::testing::expand_serialize_ok(c.item));
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(ser, 2, -1), c.ser_header)) << c.item;
+    TokenList de = wrapped_code(expand_deserialize_ok(c.item, ""));
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(de, 2, -1), c.de_header)) << c.item;
+  }
+}
+
 // Shapes where the plain templates would not compile; each is built so that
 // it does, and compiled by rustc with the other expansions.
 TEST(DeDriverTest, TransparentWithContainerDefaultReadsTheDefault) {

@@ -98,17 +98,45 @@ const char* const k_corpus[] = {
     "unsafe { 1 } }",
 };
 
+void expect_prints_back(const char* source) {
+  SCOPED_TRACE(source);
+  TokenList input = lex_distinct(source);
+  auto item = parse_item(input);
+  ASSERT_TRUE(item.ok()) << first_error(item.error());
+  TokenList printed = to_tokens(*item);
+  EXPECT_EQ(to_string(printed), to_string(input));
+  EXPECT_TRUE(printed == input);
+  EXPECT_TRUE(same_spans(printed, input));
+}
+
 TEST(ParserRoundTrip, CorpusPrintsBackTokensAndSpans) {
-  for (const char* source : k_corpus) {
-    SCOPED_TRACE(source);
-    TokenList input = lex_distinct(source);
-    auto item = parse_item(input);
-    ASSERT_TRUE(item.ok()) << first_error(item.error());
-    TokenList printed = to_tokens(*item);
-    EXPECT_EQ(to_string(printed), to_string(input));
-    EXPECT_TRUE(printed == input);
-    EXPECT_TRUE(same_spans(printed, input));
-  }
+  for (const char* source : k_corpus) expect_prints_back(source);
+}
+
+// A generic argument that begins with `::` is a type path like any other, in
+// every place generic arguments stand.
+TEST(ParserRoundTrip, GlobalPathsAsGenericArguments) {
+  const char* const cases[] = {
+      "pub struct S(Option<::std::vec::Vec<u8>>);",
+      "struct S(X<::Y>, X<::Y, ::Z>, X<'a, ::Y, 3>, X<::Y::<u8>>, X<::Y<::Z<u8>>>);",
+      "struct S { a: ::X<::Y<u8>, ::Z>, b: Box<dyn Tr<::X<u8>> + Send> }",
+      "struct S(I<Item = ::Y<u8>>, I<Item<'a> = ::Y<u8>>, I<N = ::Z>, I<Item: ::Tr<::X<u8>>>);",
+      "struct S<T: Into<::X<u8>> + ::Tr<::Y>, U: Iterator<Item = ::Y<u8>> = ::Z<u8>>(T, U);",
+      "struct S<T, F>(T, F) where T: Into<::X<u8>>, ::X<T>: Tr<::Y<u8>>, F: Fn(::X<u8>) -> "
+      "::Y<u8>;",
+      "enum E<T: Into<::X<u8>>> where T: Tr<::Y<u8>> { A(Option<::X<u8>>), B { b: ::X<::Y<u8>> "
+      "}, C = 1 }",
+      // Qualified selves and the type forms around a leading `::`.
+      "struct S(X<<::X as Tr>::Y>, <::X<u8> as ::Tr<::Y<u8>>>::Z, X<<::X>::Y>);",
+      "struct S<'a>(X<&::X<u8>>, X<&'a mut ::X>, [::X<u8>; 3], X<[::X]>, X<*const ::X<u8>>, "
+      "X<(::X, ::Y<u8>)>, X<(::X<u8>,)>);",
+      "struct S(fn(::X<u8>) -> ::Y<u8>, X<fn(::X) -> ::Y>, X<impl ::Tr<::X<u8>>>, X<::Tr + Send>, "
+      "X<::m!(u8)>);",
+      // Turbofish arguments in expressions.
+      "struct S([u8; size_of::<::X<u8>>()], [u8; <::X<u8> as Tr>::N]);",
+      "enum E { A = size_of::<::X<u8>>() as isize }",
+  };
+  for (const char* source : cases) expect_prints_back(source);
 }
 
 // Replaces each `$` of `source`, in order, by an invisible group around the
@@ -342,6 +370,19 @@ TEST(ParserStructure, GenericArgumentKinds) {
   std::vector<size_t> kinds;
   for (const auto& a : args) kinds.push_back(a.arg.index());
   EXPECT_EQ(kinds, (std::vector<size_t>{0, 1, 2, 2, 2, 3, 4, 5, 3}));
+
+  // A leading `::` begins a type, never a const expression.
+  auto global = parse_path(lex_distinct(
+      "I<::X, ::X<u8>, <::X as Tr>::Y, Item = ::Y<u8>, N = ::Z, Item: ::Tr<::X<u8>>, { ::N }>"));
+  ASSERT_TRUE(global.ok()) << first_error(global.error());
+  const auto& global_args = global->segments[0].arguments.angle()->args;
+  kinds.clear();
+  for (const auto& a : global_args) kinds.push_back(a.arg.index());
+  EXPECT_EQ(kinds, (std::vector<size_t>{1, 1, 1, 3, 3, 5, 2}));
+  const auto* bare = std::get<Box<TypeSyntax>>(global_args[0].arg)->as<TypePathSyntax>();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->path.leading_colon.has_value());
+  EXPECT_EQ(bare->path.segments.size(), 1u);
 
   auto fn = parse_path(lex_distinct("Fn(u8, u16) -> bool"));
   ASSERT_TRUE(fn.ok());

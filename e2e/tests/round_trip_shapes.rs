@@ -5,6 +5,7 @@ mod support;
 
 use korvo_derive::{Deserialize, Serialize};
 use std::collections::BTreeMap;
+use std::marker::PhantomData;
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Unit;
@@ -65,6 +66,63 @@ struct Flattened {
     at: Point,
     #[korvo(flatten)]
     rest: BTreeMap<String, u8>,
+}
+
+/// Named only in the types below.
+trait Named<A> {}
+
+// Generic arguments that are paths beginning with `::`: in fields, bounds,
+// where clauses, associated type bindings, qualified selves and trait objects.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct GlobalPaths<T: Into<::std::vec::Vec<u8>>>
+where
+    T: ::core::convert::AsRef<[::core::primitive::u8]>
+        + ::core::iter::IntoIterator<Item = ::core::primitive::u8>,
+{
+    a: Option<::std::vec::Vec<u8>>,
+    b: ::std::collections::BTreeMap<::std::string::String, T>,
+    c: Vec<[::core::primitive::u8; 2]>,
+    d: Option<<::std::vec::Vec<u8> as ::core::iter::IntoIterator>::Item>,
+    e: PhantomData<(
+        fn(::std::vec::Vec<u8>) -> ::std::string::String,
+        Box<dyn Named<::std::vec::Vec<u8>>>,
+        Box<dyn Iterator<Item = ::std::vec::Vec<u8>>>,
+    )>,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+enum GlobalPathVariants<T>
+where
+    T: Into<::std::string::String>,
+{
+    Unit,
+    Newtype(Option<::std::vec::Vec<T>>),
+    Tuple(Vec<::std::string::String>, [::std::vec::Vec<u8>; 2]),
+    Struct {
+        map: ::std::collections::BTreeMap<::std::string::String, ::std::vec::Vec<T>>,
+        marker: PhantomData<Box<dyn Named<::std::vec::Vec<T>>>>,
+    },
+}
+
+#[test]
+fn global_path_arguments() {
+    round_trips! {
+        GlobalPaths::<Vec<u8>> {
+            a: Some(vec![1, 2]),
+            b: BTreeMap::from([("k".into(), vec![3])]),
+            c: vec![[4, 5]],
+            d: Some(6),
+            e: PhantomData,
+        };
+        GlobalPaths::<Vec<u8>> { a: None, b: BTreeMap::new(), c: vec![], d: None, e: PhantomData };
+        GlobalPathVariants::<String>::Unit;
+        GlobalPathVariants::Newtype(Some(vec!["n".to_string()]));
+        GlobalPathVariants::<String>::Tuple(vec!["t".into()], [vec![1], vec![]]);
+        GlobalPathVariants::Struct {
+            map: BTreeMap::from([("m".into(), vec!["v".to_string()])]),
+            marker: PhantomData,
+        };
+    }
 }
 
 #[test]

@@ -10,12 +10,19 @@ bool is_segment_word(const TokenNode& t, PathStyle style) {
   return style == PathStyle::Mod || is_path_word(t);
 }
 
+// A const argument that no type begins with: a literal, a block or a `-`
+// literal. A path is read as a type, `::a::B` too, as rustc reads it; one that
+// names a const is told apart only by name resolution.
+bool begins_value_arg(const ParseCursor& c) {
+  return !c.peek_any_ident() && !c.peek_colon2() && begins_const_arg(c);
+}
+
 // `Item = T`, `N = 3`, `Item: Bound` (the identifier and its generics read).
 [[gnu::noinline]] Result<GenericArgumentSyntax> parse_assoc_arg(
     ParseCursor& c, TokenNode ident, std::optional<Box<AngleBracketedArgsSyntax>> generics) {
   if (c.peek_punct('=')) {
     TokenNode eq = c.next();
-    if (!c.peek_any_ident() && begins_const_arg(c)) {
+    if (begins_value_arg(c)) {
       AssocConstSyntax a{std::move(ident), std::move(generics), std::move(eq), {}};
       KORVO_TRY(a.value, parse_const_arg(c));
       return GenericArgumentSyntax(std::move(a));
@@ -107,8 +114,7 @@ bool begins_assoc(const ParseCursor& c) {
 // is parsed out of line.
 Status parse_generic_arg(ParseCursor& c, SeparatedList<GenericArgumentSyntax>& list) {
   if (c.peek_lifetime()) return parse_lifetime_arg(c, list);
-  if (c.peek_ident("true") || c.peek_ident("false") ||
-      (!c.peek_any_ident() && begins_const_arg(c))) {
+  if (c.peek_ident("true") || c.peek_ident("false") || begins_value_arg(c)) {
     return parse_const_generic_arg(c, list);
   }
   if (begins_assoc(c)) return parse_assoc_generic_arg(c, list);

@@ -1,0 +1,1 @@
+#[korvo(bound = "T: ::core::convert::Into<::std::vec::Vec<u8>>")] enum G<T> where T: Iterator<Item = ::std::vec::Vec<u8>> { A(Option<::std::vec::Vec<T>>), B { b: ::std::collections::BTreeMap<::std::string::String, ::std::vec::Vec<T>> } }

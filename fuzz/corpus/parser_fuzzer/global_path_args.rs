@@ -1,0 +1,1 @@
+struct G<T: Into<::std::vec::Vec<u8>>>(Option<::std::vec::Vec<T>>, X<::Y>, [u8; f::<::X<u8>>()]) where T: Iterator<Item = ::Y<u8>>, <::X as Tr>::Y: Tr<::Z<u8>>;
