@@ -212,8 +212,14 @@ struct WithSkippedNewtype(#[korvo(skip)] String);
 #[derive(Default, Debug, PartialEq)]
 struct NoDeserialize;
 
-#[derive(Deserialize, Debug, PartialEq)]
-struct SkippedGeneric<T>(#[korvo(skip_deserializing)] T);
+/// Skipped both ways: written as an empty tuple struct.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct SkippedGeneric<T>(#[korvo(skip)] T);
+
+/// Skipped when read only: written as a newtype, whose inner value is passed
+/// over when read back.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Labelled<T>(#[korvo(skip_deserializing)] T);
 
 /// Types owned by "another crate".
 mod remote {
@@ -420,16 +426,30 @@ fn structs_read_sequences_too() {
     );
 }
 
-/// The Serialize side writes a newtype whose field is skipped as an empty
-/// tuple struct; reading it back must not look for the field.
+/// A newtype whose field is skipped reads the shape its Serialize side
+/// writes, without looking for the field, whose type need not be
+/// deserializable.
 #[test]
-fn newtype_with_a_skipped_field_reads_its_empty_form() {
-    let text = round_trip(&WithSkippedNewtype(String::new()));
-    assert_eq!(text, "WithSkippedNewtype()");
+fn newtype_with_a_skipped_field_reads_what_it_wrote() {
+    assert_eq!(
+        round_trip(&WithSkippedNewtype(String::new())),
+        "WithSkippedNewtype()"
+    );
     let back: WithSkippedNewtype = support::read_as(&WithSkippedNewtype("x".to_string())).unwrap();
     assert_eq!(back, WithSkippedNewtype(String::new()));
-    let back: SkippedGeneric<NoDeserialize> = support::from_text("SkippedGeneric()").unwrap();
-    assert_eq!(back, SkippedGeneric(NoDeserialize));
+    assert_eq!(
+        round_trip(&SkippedGeneric(NoDeserialize)),
+        "SkippedGeneric()"
+    );
+
+    assert_eq!(round_trip(&Labelled(String::new())), r#"Labelled("")"#);
+    let back: Labelled<String> = support::read_as(&Labelled("x".to_string())).unwrap();
+    assert_eq!(back, Labelled(String::new()));
+    let back: Labelled<NoDeserialize> = support::read_as(&Labelled("x".to_string())).unwrap();
+    assert_eq!(back, Labelled(NoDeserialize));
+    // The sequence form is still read.
+    let back: Labelled<NoDeserialize> = support::from_text("Labelled()").unwrap();
+    assert_eq!(back, Labelled(NoDeserialize));
 }
 
 #[test]

@@ -64,10 +64,11 @@ fragment::Fragment deserialize_tuple(const Parameters& params,
                                      std::span<const internals::ast::Field> fields,
                                      const internals::attr::Container& attrs, TupleBodyKind kind);
 
-// The `visit_newtype_struct` method.
+// The `visit_newtype_struct` method; `attrs` give a skipped field its value.
 platform::TokenList deserialize_newtype_struct(const platform::TokenList& type_path,
                                                const Parameters& params,
-                                               const internals::ast::Field& field);
+                                               const internals::ast::Field& field,
+                                               const internals::attr::Container& attrs);
 
 // `#[inline] fn visit_seq…`, its access unused (`_`) unless `reads_any`.
 platform::TokenList deserialize_seq_method(const platform::TokenList& type_path,
