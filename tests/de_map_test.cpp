@@ -60,6 +60,21 @@ TEST(DeMapTest, UnknownKeysAndSkippedFields) {
       {"#[korvo(deny_unknown_fields)] struct S { #[korvo(skip_deserializing)] a: u8 }",
        std::string(k_impossible_loop) +
            "_korvo::__private::Ok(S { a: _korvo::__private::Default::default() })"},
+      // A struct's own tag key passes `deny_unknown_fields` as `__ignore`, which
+      // the catch-all arm reads; other unknown keys are still the identifier's
+      // errors.
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
+       x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "a", "u8") + x::k_ignore_arm) +
+           x::take("__field0", x::missing_field("a") + ",") +
+           "_korvo::__private::Ok(S { a: __field0 })"},
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S {}",
+       x::key_loop(x::k_ignore_arm) + "_korvo::__private::Ok(S {})"},
+      // A field that reads the tag key keeps it.
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { #[korvo(alias = \"type\")] t: "
+       "u8 }",
+       x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "t", "u8")) +
+           x::take("__field0", x::missing_field("t") + ",") +
+           "_korvo::__private::Ok(S { t: __field0 })"},
       // The duplicate error names the deserialize name, whichever alias came in.
       {"struct S { #[korvo(rename(deserialize = \"n\"), alias = \"m\")] a: u8 }",
        x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "n", "u8") + x::k_ignore_arm) +
@@ -163,6 +178,17 @@ TEST(DeMapTest, FlattenedFieldsReadTheBufferedEntries) {
        flat_support},
       {std::string("#[korvo(deny_unknown_fields)] struct S { ") + fields,
        flat_body + unknown_check +
+           "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
+       flat_support},
+      // The struct's own tag key is buffered like any other key, and left out
+      // of the check.
+      {std::string("#[korvo(tag = \"type\", deny_unknown_fields)] struct S { ") + fields,
+       flat_body +
+           "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
+           "__collect.into_iter().filter(|__entry| match __entry { "
+           "_korvo::__private::Some((__key, _)) => __key.as_str() != "
+           "_korvo::__private::Some(\"type\"), _korvo::__private::None => false, }).next() " +
+           unknown_check.substr(unknown_check.find("{ if let")) +
            "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
        flat_support},
       // Flattened and skipped is skipped: no buffer at all.

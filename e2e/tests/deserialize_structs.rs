@@ -205,6 +205,25 @@ struct Strict {
 #[korvo(deny_unknown_fields)]
 struct StrictEmpty {}
 
+/// Writes its tag key beside its fields; reading must let that key through.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct Ping {
+    seq: u8,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct Beacon {}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct TaggedFlattened {
+    a: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+}
+
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct WithSkippedNewtype(#[korvo(skip)] String);
 
@@ -298,6 +317,9 @@ fn every_shape_reads_back_what_it_wrote() {
         StrictFlattened { a: 1, inner: Inner { b: 2, c: "c".to_string() } };
         Strict { a: 1 };
         StrictEmpty {};
+        Ping { seq: 1 };
+        Beacon {};
+        TaggedFlattened { a: 1, inner: Inner { b: 2, c: "c".to_string() } };
     }
 }
 
@@ -311,6 +333,10 @@ fn texts_show_the_shapes_read() {
         r#"Point {"x": 1, "y": -2}"#
     );
     assert_eq!(round_trip(&EmptyBraced {}), "EmptyBraced {}");
+    assert_eq!(
+        round_trip(&Ping { seq: 1 }),
+        r#"Ping {"type": "Ping", "seq": 1}"#
+    );
 }
 
 /// Skipped fields come back as their defaults; the serialize side wrote the
@@ -482,6 +508,20 @@ fn malformed_input_fails_with_the_runtime_error() {
         (
             text_error_message::<StrictFlattened>(r#"{"a": 1, "b": 2, "c": "c", 5: 4}"#),
             "unexpected map key",
+        ),
+        (
+            text_error_message::<Ping>(r#"{"type": "Ping", "seq": 1, "ack": 2}"#),
+            "unknown field `ack`, expected `seq`",
+        ),
+        (
+            text_error_message::<Beacon>(r#"{"type": "Beacon", "ack": 2}"#),
+            "unknown field `ack`, there are no fields",
+        ),
+        (
+            text_error_message::<TaggedFlattened>(
+                r#"{"type": "T", "a": 1, "b": 2, "c": "c", "d": 4}"#,
+            ),
+            "unknown field `d`",
         ),
         (
             text_error_message::<Point>("[1]"),

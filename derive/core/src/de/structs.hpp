@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -81,11 +82,12 @@ fragment::Fragment deserialize_struct(const Parameters& params,
                                       std::span<const internals::ast::Field> fields,
                                       const internals::attr::Container& attrs, StructBodyKind kind);
 
-// `#[inline] fn visit_map…`: the fields read by key.
+// `#[inline] fn visit_map…`: the fields read by key. `own_tag`, the tag key
+// a struct writes itself, is let through `deny_unknown_fields`.
 platform::TokenList deserialize_map_method(const platform::TokenList& struct_path,
                                            const Parameters& params,
                                            std::span<const internals::ast::Field> fields,
                                            const internals::attr::Container& attrs,
-                                           bool has_flatten);
+                                           bool has_flatten, const std::string* own_tag);
 
 }  // namespace korvo::de
