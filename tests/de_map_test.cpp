@@ -210,6 +210,38 @@ TEST(DeMapTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
   });
 }
 
+// The remote default keeps the getter fields private: it becomes the local
+// mirror, getters first, unless no field without a default of its own has a
+// getter.
+TEST(DeMapTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
+  const std::string support =
+      "mod o { #[derive(Default)] pub struct P { pub a: String, x: u8 } impl P { pub fn x(&self) "
+      "-> u8 { self.x } } impl From<super::PDef> for P { fn from(d: super::PDef) -> P { P { a: "
+      "d.a, x: d.x } } } }";
+  const std::string slots_and_loop = x::slot("__field0", "String") + x::slot("__field1", "u8") +
+                                     x::key_loop(x::arm("__field0", "a", "String") +
+                                                 x::arm("__field1", "x", "u8") + x::k_ignore_arm);
+  const std::string value =
+      "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef { a: __field0, x: "
+      "__field1 }))";
+  expect_map_bodies({
+      {"#[korvo(remote = \"o::P\", default)] struct PDef { a: String, #[korvo(getter = "
+       "\"o::P::x\")] x: u8 }",
+       slots_and_loop +
+           "let __default = { let __default: Self::Value = "
+           "_korvo::__private::Default::default(); PDef { x: o::P::x(&__default), a: "
+           "__default.a } }; " +
+           x::take("__field0", "__default.a,") + x::take("__field1", "__default.x,") + value,
+       support},
+      {"#[korvo(remote = \"o::P\", default)] struct PDef { a: String, #[korvo(getter = "
+       "\"o::P::x\", default)] x: u8 }",
+       slots_and_loop + "let __default: Self::Value = _korvo::__private::Default::default(); " +
+           x::take("__field0", "__default.a,") +
+           x::take("__field1", "_korvo::__private::Default::default(),") + value,
+       support},
+  });
+}
+
 TEST(DeMapTest, BorrowedFieldsKeepTheirTypes) {
   expect_map_bodies({
       {"struct S<'a> { s: &'a str, c: &'a [u8] }",

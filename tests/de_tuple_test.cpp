@@ -248,6 +248,41 @@ TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
                           "\"tuple struct P\")"));
 }
 
+// The remote default keeps the getter fields private: it becomes the local
+// mirror, getters first, in the sequence and the newtype forms alike.
+TEST(DeTupleTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
+  TokenList pair = x::body_of(
+      "#[korvo(remote = \"o::T\", default = \"o::make\")] struct TDef(String, #[korvo(getter = "
+      "\"o::T::n\")] u8);",
+      "mod o { pub struct T(pub String, u8); impl T { pub fn n(&self) -> u8 { self.1 } } pub fn "
+      "make() -> T { T(String::new(), 1) } impl From<super::TDef> for T { fn from(d: "
+      "super::TDef) -> T { T(d.0, d.1) } } }");
+  EXPECT_TRUE(same_tokens(
+      x::method_body(pair, "visit_seq"),
+      "let __default = { let __default: Self::Value = o::make(); TDef { 1: o::T::n(&__default), "
+      "0: __default.0 } }; " +
+          x::element("__field0", "String", "__default.0") +
+          x::element("__field1", "u8", "__default.1") +
+          "_korvo::__private::Ok(_korvo::__private::Into::<o::T>::into(TDef(__field0, "
+          "__field1)))"));
+
+  TokenList newtype = x::body_of(
+      "#[korvo(remote = \"o::N\", default)] struct NDef(#[korvo(getter = \"o::N::get\", "
+      "skip_deserializing)] String);",
+      "mod o { #[derive(Default)] pub struct N(String); impl N { pub fn get(&self) -> String { "
+      "self.0.clone() } } impl From<super::NDef> for N { fn from(d: super::NDef) -> N { N(d.0) } "
+      "} }");
+  const std::string mirror =
+      "let __default = { let __default: Self::Value = _korvo::__private::Default::default(); "
+      "NDef { 0: o::N::get(&__default) } }; let __field0 = __default.0; "
+      "_korvo::__private::Ok(_korvo::__private::Into::<o::N>::into(NDef(__field0)))";
+  EXPECT_TRUE(same_tokens(x::method_body(newtype, "visit_newtype_struct"),
+                          "let _ = <_korvo::de::IgnoredAny as "
+                          "_korvo::Deserialize>::deserialize(__e)?; " +
+                              mirror));
+  EXPECT_TRUE(same_tokens(x::method_body(newtype, "visit_seq"), mirror));
+}
+
 TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {
   const char* item = "struct S(u16, #[korvo(default)] u8);";
   auto source = korvo::testing::spanned(item);

@@ -260,6 +260,72 @@ mod remote {
 
     #[derive(Debug, PartialEq)]
     pub struct Rgb(pub u8, pub u8, pub u8);
+
+    /// Its default holds a value in every field, private ones included.
+    #[derive(Debug, PartialEq)]
+    pub struct Timeout {
+        pub label: String,
+        secs: u64,
+        note: String,
+        pub retries: u8,
+    }
+
+    impl Timeout {
+        pub fn new(label: &str, secs: u64, note: &str, retries: u8) -> Timeout {
+            Timeout {
+                label: label.to_string(),
+                secs,
+                note: note.to_string(),
+                retries,
+            }
+        }
+
+        pub fn secs(&self) -> u64 {
+            self.secs
+        }
+
+        pub fn note(&self) -> String {
+            self.note.clone()
+        }
+    }
+
+    impl Default for Timeout {
+        fn default() -> Timeout {
+            Timeout::new("default", 30, "from the default", 3)
+        }
+    }
+
+    #[derive(Debug, PartialEq)]
+    pub struct Span(pub String, u32);
+
+    impl Span {
+        pub fn new(name: &str, len: u32) -> Span {
+            Span(name.to_string(), len)
+        }
+
+        pub fn len(&self) -> u32 {
+            self.1
+        }
+    }
+
+    #[derive(Debug, PartialEq)]
+    pub struct Id {
+        pub value: u64,
+        origin: String,
+    }
+
+    impl Id {
+        pub fn new(value: u64, origin: &str) -> Id {
+            Id {
+                value,
+                origin: origin.to_string(),
+            }
+        }
+
+        pub fn origin(&self) -> String {
+            self.origin.clone()
+        }
+    }
 }
 
 #[derive(Serialize, Deserialize)]
@@ -279,6 +345,71 @@ impl From<AccountDef> for remote::Account {
 #[derive(Serialize, Deserialize)]
 #[korvo(remote = "remote::Rgb")]
 struct RgbDef(u8, u8, u8);
+
+/// A missing field takes the remote default's value, a private one through
+/// its getter; public fields before and after the getter fields are moved
+/// out of that value.
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Timeout", default)]
+struct TimeoutDef {
+    label: String,
+    #[korvo(getter = "remote::Timeout::secs")]
+    secs: u64,
+    #[korvo(getter = "remote::Timeout::note", skip_deserializing)]
+    note: String,
+    retries: u8,
+}
+
+impl From<TimeoutDef> for remote::Timeout {
+    fn from(def: TimeoutDef) -> remote::Timeout {
+        remote::Timeout::new(&def.label, def.secs, &def.note, def.retries)
+    }
+}
+
+fn short_span() -> remote::Span {
+    remote::Span::new("short", 2)
+}
+
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Span", default = "short_span")]
+struct SpanDef(String, #[korvo(getter = "remote::Span::len")] u32);
+
+impl From<SpanDef> for remote::Span {
+    fn from(def: SpanDef) -> remote::Span {
+        remote::Span::new(&def.0, def.1)
+    }
+}
+
+impl Default for remote::Id {
+    fn default() -> remote::Id {
+        remote::Id::new(0, "nowhere")
+    }
+}
+
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Id", transparent, default)]
+struct IdDef {
+    value: u64,
+    #[korvo(getter = "remote::Id::origin", skip)]
+    origin: String,
+}
+
+impl From<IdDef> for remote::Id {
+    fn from(def: IdDef) -> remote::Id {
+        remote::Id::new(def.value, &def.origin)
+    }
+}
+
+/// Holds remote values, written and read through their mirrors.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct RemoteDefaults {
+    #[korvo(with = "TimeoutDef")]
+    timeout: remote::Timeout,
+    #[korvo(with = "SpanDef")]
+    span: remote::Span,
+    #[korvo(with = "IdDef")]
+    id: remote::Id,
+}
 
 #[test]
 fn every_shape_reads_back_what_it_wrote() {
@@ -615,6 +746,46 @@ fn remote_types_are_built_through_their_conversion() {
     assert_eq!(
         RgbDef::deserialize(doc.deserializer()).unwrap(),
         remote::Rgb(1, 2, 3)
+    );
+}
+
+#[test]
+fn remote_defaults_reach_private_fields_through_getters() {
+    // The skipped field comes back from the default.
+    let written = RemoteDefaults {
+        timeout: remote::Timeout::new("t", 5, "dropped", 1),
+        span: remote::Span::new("s", 9),
+        id: remote::Id::new(4, "dropped"),
+    };
+    let back: RemoteDefaults = support::read_as(&written).unwrap();
+    assert_eq!(
+        back,
+        RemoteDefaults {
+            timeout: remote::Timeout::new("t", 5, "from the default", 1),
+            span: remote::Span::new("s", 9),
+            id: remote::Id::new(4, "nowhere"),
+        }
+    );
+    round_trip(&back);
+
+    let sparse: RemoteDefaults =
+        support::from_text(r#"{"timeout": {"label": "only"}, "span": ["s"], "id": 7}"#).unwrap();
+    assert_eq!(
+        sparse,
+        RemoteDefaults {
+            timeout: remote::Timeout::new("only", 30, "from the default", 3),
+            span: remote::Span::new("s", 2),
+            id: remote::Id::new(7, "nowhere"),
+        }
+    );
+    let sparse: RemoteDefaults =
+        support::from_text(r#"{"timeout": {"secs": 1}, "span": [], "id": 7}"#).unwrap();
+    assert_eq!(
+        (sparse.timeout, sparse.span),
+        (
+            remote::Timeout::new("default", 1, "from the default", 3),
+            remote::Span::new("short", 2)
+        )
     );
 }
 

@@ -201,7 +201,7 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
        {"slots", std::move(slots)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
        {"key_loop", key_loop(fields, attrs, own_tag, std::move(arms))},
-       {"default", struct_parts::let_default(attrs)},
+       {"default", struct_parts::let_default(params, fields, attrs)},
        {"takes", std::move(takes)},
        {"flattened", std::move(flattened)},
        {"unknown_check",

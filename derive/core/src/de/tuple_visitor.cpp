@@ -113,7 +113,8 @@ TokenList deserialize_newtype_struct(const TokenList& type_path, const Parameter
   if (field.attrs.skip_deserializing()) {
     return k_skipped_method.expand(
         {{"delife", delife(params)},
-         {"let_default", struct_parts::let_default(attrs)},
+         {"let_default",
+          struct_parts::let_default(params, std::span<const Field>(&field, 1), attrs)},
          {"missing", fragment::ExprArg(expr_is_missing(field, attrs))},
          {"result",
           struct_parts::into_this_type(params, k_result.expand({{"type_path", type_path}}))}});
