@@ -428,6 +428,22 @@ TEST(DeDriverTest, TransparentWithContainerDefaultReadsTheDefault) {
 }
 
 TEST(DeDriverTest, TransparentRemoteWithGetterBuildsTheMirror) {
+  // The default of a skipped getter field comes through the getter.
+  EXPECT_TRUE(same_tokens(
+      deserialize_fn_body(expand_deserialize_ok(
+          "#[korvo(remote = \"other::Id\", transparent, default)] struct IdDef { value: u64, "
+          "#[korvo(getter = \"other::Id::origin\", skip)] origin: String }",
+          "mod other { #[derive(Default)] pub struct Id { pub value: u64, origin: String } impl Id "
+          "{ pub fn origin(&self) -> String { self.origin.clone() } pub fn new(value: u64, origin: "
+          "String) -> Self { Id { value, origin } } } } impl From<IdDef> for other::Id { fn "
+          "from(d: IdDef) -> Self { other::Id::new(d.value, d.origin) } }")),
+      "match _korvo::__private::None::<&IdDef> { _korvo::__private::Some(IdDef { value: __v0, "
+      "origin: __v1 }) => {} _ => {} } "
+      "let __default = { let __default: other::Id = _korvo::__private::Default::default(); IdDef "
+      "{ origin: other::Id::origin(&__default), value: __default.value } }; "
+      "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
+      "|__transparent| _korvo::__private::Into::<other::Id>::into(IdDef { value: __transparent, "
+      "origin: __default.origin }))"));
   EXPECT_TRUE(same_tokens(
       deserialize_fn_body(expand_deserialize_ok(
           "#[korvo(remote = \"other::Id\", transparent)] struct IdDef { #[korvo(getter = "

@@ -38,7 +38,7 @@ Identified identified(std::string_view item) {
 
 TokenList field_identifier_of(std::string_view item) {
   Identified id = identified(item);
-  return deserialize_field_identifier(id.fields, id.model->cont->attrs, id.flatten);
+  return deserialize_field_identifier(id.fields, id.model->cont->attrs, id.flatten, nullptr);
 }
 
 constexpr const char* k_result = "_korvo::__private::Result<Self::Value, __E>";
@@ -257,6 +257,62 @@ TEST(DeIdentifierTest, NamesAliasesAndIndices) {
                           "0\",)),"));
 }
 
+// A struct with `tag` writes its tag key beside its fields. Under
+// `deny_unknown_fields` that key alone names `__ignore`, by name only: the
+// indices and every other unknown name are refused as before.
+TEST(DeIdentifierTest, OwnTagKeyPassesDenyUnknownFields) {
+  struct Case {
+    const char* item;
+    const char* variants;
+    const char* str_arms;
+    const char* bytes_arms;
+    const char* index_arms;
+    const char* index_text;
+  };
+  const Case cases[] = {
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { seq: u8 }", "__field0, __ignore,",
+       "\"seq\" => _korvo::__private::Ok(__Field::__field0), "
+       "\"type\" => _korvo::__private::Ok(__Field::__ignore),",
+       "b\"seq\" => _korvo::__private::Ok(__Field::__field0), "
+       "b\"type\" => _korvo::__private::Ok(__Field::__ignore),",
+       "0u64 => _korvo::__private::Ok(__Field::__field0),", "field index 0 <= i < 1"},
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S {}", "__ignore,",
+       "\"type\" => _korvo::__private::Ok(__Field::__ignore),",
+       "b\"type\" => _korvo::__private::Ok(__Field::__ignore),", "", "field index 0 <= i < 0"},
+      // A field that reads the tag key keeps it.
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { #[korvo(alias = \"type\")] t: "
+       "u8 }",
+       "__field0,",
+       "\"t\" => _korvo::__private::Ok(__Field::__field0), "
+       "\"type\" => _korvo::__private::Ok(__Field::__field0),",
+       "b\"t\" => _korvo::__private::Ok(__Field::__field0), "
+       "b\"type\" => _korvo::__private::Ok(__Field::__field0),",
+       "0u64 => _korvo::__private::Ok(__Field::__field0),", "field index 0 <= i < 1"},
+  };
+  for (const Case& c : cases) {
+    TokenList body = deserialize_fn_body(expand_deserialize_ok(c.item));
+    EXPECT_TRUE(same_tokens(korvo::testing::slice(body, 0, 7),
+                            std::string("#[allow(non_camel_case_types)] #[doc(hidden)] enum "
+                                        "__Field { ") +
+                                c.variants + " }"))
+        << c.item;
+    TokenList methods = visitor_methods(body);
+    EXPECT_TRUE(same_tokens(before_catch_all(method(methods, "visit_str")), c.str_arms)) << c.item;
+    EXPECT_TRUE(same_tokens(catch_all(method(methods, "visit_str")),
+                            "_ => { _korvo::__private::Err(_korvo::de::Error::unknown_field("
+                            "__value, FIELDS)) }"))
+        << c.item;
+    EXPECT_TRUE(same_tokens(before_catch_all(method(methods, "visit_bytes")), c.bytes_arms))
+        << c.item;
+    EXPECT_TRUE(same_tokens(match_arms(method(methods, "visit_u64")),
+                            std::string(c.index_arms) +
+                                " _ => _korvo::__private::Err(_korvo::de::Error::invalid_value("
+                                "_korvo::de::Unexpected::Unsigned(__value), &\"" +
+                                c.index_text + "\",)),"))
+        << c.item;
+  }
+}
+
 // An entry's `(__Field::__fieldN)` is one list that its index, string and
 // byte-string arms share: changing it in one arm leaves the others as they were.
 TEST(DeIdentifierTest, ArmsOfAnEntryShareItsValueCopyOnWrite) {
@@ -281,8 +337,8 @@ TEST(DeIdentifierTest, ArmsOfAnEntryShareItsValueCopyOnWrite) {
 TEST(DeIdentifierTest, NameLiteralsKeepTheirSpans) {
   const char* item = "struct S { #[korvo(alias = \"x\")] a: u8 }";
   Identified id = identified(item);
-  TokenList methods =
-      visitor_methods(deserialize_field_identifier(id.fields, id.model->cont->attrs, id.flatten));
+  TokenList methods = visitor_methods(
+      deserialize_field_identifier(id.fields, id.model->cont->attrs, id.flatten, nullptr));
   const auto& source = id.model->source;
   TokenList str_method = method(methods, "visit_str");
   EXPECT_EQ(korvo::testing::find_token(str_method, "\"a\"").span, source.span_of("a"));

@@ -60,6 +60,21 @@ TEST(DeMapTest, UnknownKeysAndSkippedFields) {
       {"#[korvo(deny_unknown_fields)] struct S { #[korvo(skip_deserializing)] a: u8 }",
        std::string(k_impossible_loop) +
            "_korvo::__private::Ok(S { a: _korvo::__private::Default::default() })"},
+      // A struct's own tag key passes `deny_unknown_fields` as `__ignore`, which
+      // the catch-all arm reads; other unknown keys are still the identifier's
+      // errors.
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
+       x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "a", "u8") + x::k_ignore_arm) +
+           x::take("__field0", x::missing_field("a") + ",") +
+           "_korvo::__private::Ok(S { a: __field0 })"},
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S {}",
+       x::key_loop(x::k_ignore_arm) + "_korvo::__private::Ok(S {})"},
+      // A field that reads the tag key keeps it.
+      {"#[korvo(tag = \"type\", deny_unknown_fields)] struct S { #[korvo(alias = \"type\")] t: "
+       "u8 }",
+       x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "t", "u8")) +
+           x::take("__field0", x::missing_field("t") + ",") +
+           "_korvo::__private::Ok(S { t: __field0 })"},
       // The duplicate error names the deserialize name, whichever alias came in.
       {"struct S { #[korvo(rename(deserialize = \"n\"), alias = \"m\")] a: u8 }",
        x::slot("__field0", "u8") + x::key_loop(x::arm("__field0", "n", "u8") + x::k_ignore_arm) +
@@ -165,6 +180,17 @@ TEST(DeMapTest, FlattenedFieldsReadTheBufferedEntries) {
        flat_body + unknown_check +
            "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
        flat_support},
+      // The struct's own tag key is buffered like any other key, and left out
+      // of the check.
+      {std::string("#[korvo(tag = \"type\", deny_unknown_fields)] struct S { ") + fields,
+       flat_body +
+           "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
+           "__collect.into_iter().filter(|__entry| match __entry { "
+           "_korvo::__private::Some((__key, _)) => __key.as_str() != "
+           "_korvo::__private::Some(\"type\"), _korvo::__private::None => false, }).next() " +
+           unknown_check.substr(unknown_check.find("{ if let")) +
+           "_korvo::__private::Ok(S { a: __field0, m: __field1, n: __field2 })",
+       flat_support},
       // Flattened and skipped is skipped: no buffer at all.
       {"struct S { #[korvo(flatten, skip_deserializing)] m: M }",
        x::key_loop(x::k_ignore_arm) +
@@ -181,6 +207,38 @@ TEST(DeMapTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
            "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef { x: __field0 }))",
        "mod o { pub struct P { x: u8 } impl P { pub fn x(&self) -> u8 { self.x } } impl "
        "From<super::PDef> for P { fn from(d: super::PDef) -> P { P { x: d.x } } } }"},
+  });
+}
+
+// The remote default keeps the getter fields private: it becomes the local
+// mirror, getters first, unless no field without a default of its own has a
+// getter.
+TEST(DeMapTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
+  const std::string support =
+      "mod o { #[derive(Default)] pub struct P { pub a: String, x: u8 } impl P { pub fn x(&self) "
+      "-> u8 { self.x } } impl From<super::PDef> for P { fn from(d: super::PDef) -> P { P { a: "
+      "d.a, x: d.x } } } }";
+  const std::string slots_and_loop = x::slot("__field0", "String") + x::slot("__field1", "u8") +
+                                     x::key_loop(x::arm("__field0", "a", "String") +
+                                                 x::arm("__field1", "x", "u8") + x::k_ignore_arm);
+  const std::string value =
+      "_korvo::__private::Ok(_korvo::__private::Into::<o::P>::into(PDef { a: __field0, x: "
+      "__field1 }))";
+  expect_map_bodies({
+      {"#[korvo(remote = \"o::P\", default)] struct PDef { a: String, #[korvo(getter = "
+       "\"o::P::x\")] x: u8 }",
+       slots_and_loop +
+           "let __default = { let __default: Self::Value = "
+           "_korvo::__private::Default::default(); PDef { x: o::P::x(&__default), a: "
+           "__default.a } }; " +
+           x::take("__field0", "__default.a,") + x::take("__field1", "__default.x,") + value,
+       support},
+      {"#[korvo(remote = \"o::P\", default)] struct PDef { a: String, #[korvo(getter = "
+       "\"o::P::x\", default)] x: u8 }",
+       slots_and_loop + "let __default: Self::Value = _korvo::__private::Default::default(); " +
+           x::take("__field0", "__default.a,") +
+           x::take("__field1", "_korvo::__private::Default::default(),") + value,
+       support},
   });
 }
 

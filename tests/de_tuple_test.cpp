@@ -183,20 +183,52 @@ TEST(DeTupleTest, NewtypeReadsItsFieldFromTheInnerDeserializer) {
   }
 }
 
-// The Serialize side writes such a struct as an empty tuple struct; reading
-// the field from the input would fail there, and would not even compile for
-// a field type that is not deserializable.
-TEST(DeTupleTest, NewtypeWhoseFieldIsSkippedReadsAnEmptyTupleStruct) {
-  TokenList body = x::body_of("struct Label<T>(#[korvo(skip_deserializing)] T);");
-  EXPECT_FALSE(x::has_method(body, "visit_newtype_struct"));
-  EXPECT_TRUE(same_tokens(x::method_params(body, "visit_seq"), "self, _: __A"));
-  EXPECT_TRUE(same_tokens(x::method_body(body, "visit_seq"),
-                          "let __field0 = _korvo::__private::Default::default(); "
-                          "_korvo::__private::Ok(Label(__field0))"));
-  EXPECT_TRUE(same_tokens(x::final_expr(body),
-                          "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, "
-                          "\"Label\", 0usize, " +
-                              x::visitor("Label<T> ") + ")"));
+// A newtype whose only field is skipped reads the shape the Serialize side
+// writes, without reading the field: its type need not be deserializable.
+TEST(DeTupleTest, NewtypeWhoseFieldIsSkippedReadsWhatSerializeWrites) {
+  struct SkippedCase {
+    const char* item;
+    const char* ty;
+    // The body of `visit_newtype_struct`, or null when there is none.
+    const char* newtype;
+    const char* seq;
+    const char* dispatch;
+    std::string support = {};
+  };
+  const SkippedCase cases[] = {
+      // Written as a newtype: the inner value is passed over.
+      {"struct Label<T>(#[korvo(skip_deserializing)] T);", "Label<T> ",
+       "let _ = <_korvo::de::IgnoredAny as _korvo::Deserialize>::deserialize(__e)?; "
+       "let __field0 = _korvo::__private::Default::default(); "
+       "_korvo::__private::Ok(Label(__field0))",
+       "let __field0 = _korvo::__private::Default::default(); "
+       "_korvo::__private::Ok(Label(__field0))",
+       "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, \"Label\", "},
+      {"#[korvo(default)] struct Label(#[korvo(skip_deserializing)] String);", "Label",
+       "let _ = <_korvo::de::IgnoredAny as _korvo::Deserialize>::deserialize(__e)?; "
+       "let __default: Self::Value = _korvo::__private::Default::default(); "
+       "let __field0 = __default.0; _korvo::__private::Ok(Label(__field0))",
+       "let __default: Self::Value = _korvo::__private::Default::default(); "
+       "let __field0 = __default.0; _korvo::__private::Ok(Label(__field0))",
+       "_korvo::Deserializer::deserialize_newtype_struct(__deserializer, \"Label\", ",
+       "impl Default for Label { fn default() -> Label { Label(String::new()) } }"},
+      // Written as an empty tuple struct, skipped on both sides.
+      {"struct Label<T>(#[korvo(skip)] T);", "Label<T> ", nullptr,
+       "let __field0 = _korvo::__private::Default::default(); "
+       "_korvo::__private::Ok(Label(__field0))",
+       "_korvo::Deserializer::deserialize_tuple_struct(__deserializer, \"Label\", 0usize, "},
+  };
+  for (const SkippedCase& c : cases) {
+    TokenList body = x::body_of(c.item, c.support);
+    if (c.newtype != nullptr) {
+      EXPECT_TRUE(same_tokens(x::method_body(body, "visit_newtype_struct"), c.newtype)) << c.item;
+    } else {
+      EXPECT_FALSE(x::has_method(body, "visit_newtype_struct")) << c.item;
+    }
+    EXPECT_TRUE(same_tokens(x::method_params(body, "visit_seq"), "self, _: __A")) << c.item;
+    EXPECT_TRUE(same_tokens(x::method_body(body, "visit_seq"), c.seq)) << c.item;
+    EXPECT_TRUE(same_tokens(x::final_expr(body), c.dispatch + x::visitor(c.ty) + ")")) << c.item;
+  }
 }
 
 TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
@@ -214,6 +246,41 @@ TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
   EXPECT_TRUE(same_tokens(x::method_body(body, "expecting"),
                           "_korvo::__private::Formatter::write_str(__formatter, "
                           "\"tuple struct P\")"));
+}
+
+// The remote default keeps the getter fields private: it becomes the local
+// mirror, getters first, in the sequence and the newtype forms alike.
+TEST(DeTupleTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
+  TokenList pair = x::body_of(
+      "#[korvo(remote = \"o::T\", default = \"o::make\")] struct TDef(String, #[korvo(getter = "
+      "\"o::T::n\")] u8);",
+      "mod o { pub struct T(pub String, u8); impl T { pub fn n(&self) -> u8 { self.1 } } pub fn "
+      "make() -> T { T(String::new(), 1) } impl From<super::TDef> for T { fn from(d: "
+      "super::TDef) -> T { T(d.0, d.1) } } }");
+  EXPECT_TRUE(same_tokens(
+      x::method_body(pair, "visit_seq"),
+      "let __default = { let __default: Self::Value = o::make(); TDef { 1: o::T::n(&__default), "
+      "0: __default.0 } }; " +
+          x::element("__field0", "String", "__default.0") +
+          x::element("__field1", "u8", "__default.1") +
+          "_korvo::__private::Ok(_korvo::__private::Into::<o::T>::into(TDef(__field0, "
+          "__field1)))"));
+
+  TokenList newtype = x::body_of(
+      "#[korvo(remote = \"o::N\", default)] struct NDef(#[korvo(getter = \"o::N::get\", "
+      "skip_deserializing)] String);",
+      "mod o { #[derive(Default)] pub struct N(String); impl N { pub fn get(&self) -> String { "
+      "self.0.clone() } } impl From<super::NDef> for N { fn from(d: super::NDef) -> N { N(d.0) } "
+      "} }");
+  const std::string mirror =
+      "let __default = { let __default: Self::Value = _korvo::__private::Default::default(); "
+      "NDef { 0: o::N::get(&__default) } }; let __field0 = __default.0; "
+      "_korvo::__private::Ok(_korvo::__private::Into::<o::N>::into(NDef(__field0)))";
+  EXPECT_TRUE(same_tokens(x::method_body(newtype, "visit_newtype_struct"),
+                          "let _ = <_korvo::de::IgnoredAny as "
+                          "_korvo::Deserialize>::deserialize(__e)?; " +
+                              mirror));
+  EXPECT_TRUE(same_tokens(x::method_body(newtype, "visit_seq"), mirror));
 }
 
 TEST(DeTupleTest, FieldCallsAreSpannedAtTheirField) {

@@ -205,6 +205,25 @@ struct Strict {
 #[korvo(deny_unknown_fields)]
 struct StrictEmpty {}
 
+/// Writes its tag key beside its fields; reading must let that key through.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct Ping {
+    seq: u8,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct Beacon {}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type", deny_unknown_fields)]
+struct TaggedFlattened {
+    a: u8,
+    #[korvo(flatten)]
+    inner: Inner,
+}
+
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct WithSkippedNewtype(#[korvo(skip)] String);
 
@@ -212,8 +231,14 @@ struct WithSkippedNewtype(#[korvo(skip)] String);
 #[derive(Default, Debug, PartialEq)]
 struct NoDeserialize;
 
-#[derive(Deserialize, Debug, PartialEq)]
-struct SkippedGeneric<T>(#[korvo(skip_deserializing)] T);
+/// Skipped both ways: written as an empty tuple struct.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct SkippedGeneric<T>(#[korvo(skip)] T);
+
+/// Skipped when read only: written as a newtype, whose inner value is passed
+/// over when read back.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Labelled<T>(#[korvo(skip_deserializing)] T);
 
 /// Types owned by "another crate".
 mod remote {
@@ -235,6 +260,72 @@ mod remote {
 
     #[derive(Debug, PartialEq)]
     pub struct Rgb(pub u8, pub u8, pub u8);
+
+    /// Its default holds a value in every field, private ones included.
+    #[derive(Debug, PartialEq)]
+    pub struct Timeout {
+        pub label: String,
+        secs: u64,
+        note: String,
+        pub retries: u8,
+    }
+
+    impl Timeout {
+        pub fn new(label: &str, secs: u64, note: &str, retries: u8) -> Timeout {
+            Timeout {
+                label: label.to_string(),
+                secs,
+                note: note.to_string(),
+                retries,
+            }
+        }
+
+        pub fn secs(&self) -> u64 {
+            self.secs
+        }
+
+        pub fn note(&self) -> String {
+            self.note.clone()
+        }
+    }
+
+    impl Default for Timeout {
+        fn default() -> Timeout {
+            Timeout::new("default", 30, "from the default", 3)
+        }
+    }
+
+    #[derive(Debug, PartialEq)]
+    pub struct Span(pub String, u32);
+
+    impl Span {
+        pub fn new(name: &str, len: u32) -> Span {
+            Span(name.to_string(), len)
+        }
+
+        pub fn len(&self) -> u32 {
+            self.1
+        }
+    }
+
+    #[derive(Debug, PartialEq)]
+    pub struct Id {
+        pub value: u64,
+        origin: String,
+    }
+
+    impl Id {
+        pub fn new(value: u64, origin: &str) -> Id {
+            Id {
+                value,
+                origin: origin.to_string(),
+            }
+        }
+
+        pub fn origin(&self) -> String {
+            self.origin.clone()
+        }
+    }
 }
 
 #[derive(Serialize, Deserialize)]
@@ -254,6 +345,71 @@ impl From<AccountDef> for remote::Account {
 #[derive(Serialize, Deserialize)]
 #[korvo(remote = "remote::Rgb")]
 struct RgbDef(u8, u8, u8);
+
+/// A missing field takes the remote default's value, a private one through
+/// its getter; public fields before and after the getter fields are moved
+/// out of that value.
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Timeout", default)]
+struct TimeoutDef {
+    label: String,
+    #[korvo(getter = "remote::Timeout::secs")]
+    secs: u64,
+    #[korvo(getter = "remote::Timeout::note", skip_deserializing)]
+    note: String,
+    retries: u8,
+}
+
+impl From<TimeoutDef> for remote::Timeout {
+    fn from(def: TimeoutDef) -> remote::Timeout {
+        remote::Timeout::new(&def.label, def.secs, &def.note, def.retries)
+    }
+}
+
+fn short_span() -> remote::Span {
+    remote::Span::new("short", 2)
+}
+
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Span", default = "short_span")]
+struct SpanDef(String, #[korvo(getter = "remote::Span::len")] u32);
+
+impl From<SpanDef> for remote::Span {
+    fn from(def: SpanDef) -> remote::Span {
+        remote::Span::new(&def.0, def.1)
+    }
+}
+
+impl Default for remote::Id {
+    fn default() -> remote::Id {
+        remote::Id::new(0, "nowhere")
+    }
+}
+
+#[derive(Serialize, Deserialize)]
+#[korvo(remote = "remote::Id", transparent, default)]
+struct IdDef {
+    value: u64,
+    #[korvo(getter = "remote::Id::origin", skip)]
+    origin: String,
+}
+
+impl From<IdDef> for remote::Id {
+    fn from(def: IdDef) -> remote::Id {
+        remote::Id::new(def.value, &def.origin)
+    }
+}
+
+/// Holds remote values, written and read through their mirrors.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct RemoteDefaults {
+    #[korvo(with = "TimeoutDef")]
+    timeout: remote::Timeout,
+    #[korvo(with = "SpanDef")]
+    span: remote::Span,
+    #[korvo(with = "IdDef")]
+    id: remote::Id,
+}
 
 #[test]
 fn every_shape_reads_back_what_it_wrote() {
@@ -292,6 +448,9 @@ fn every_shape_reads_back_what_it_wrote() {
         StrictFlattened { a: 1, inner: Inner { b: 2, c: "c".to_string() } };
         Strict { a: 1 };
         StrictEmpty {};
+        Ping { seq: 1 };
+        Beacon {};
+        TaggedFlattened { a: 1, inner: Inner { b: 2, c: "c".to_string() } };
     }
 }
 
@@ -305,6 +464,10 @@ fn texts_show_the_shapes_read() {
         r#"Point {"x": 1, "y": -2}"#
     );
     assert_eq!(round_trip(&EmptyBraced {}), "EmptyBraced {}");
+    assert_eq!(
+        round_trip(&Ping { seq: 1 }),
+        r#"Ping {"type": "Ping", "seq": 1}"#
+    );
 }
 
 /// Skipped fields come back as their defaults; the serialize side wrote the
@@ -420,16 +583,30 @@ fn structs_read_sequences_too() {
     );
 }
 
-/// The Serialize side writes a newtype whose field is skipped as an empty
-/// tuple struct; reading it back must not look for the field.
+/// A newtype whose field is skipped reads the shape its Serialize side
+/// writes, without looking for the field, whose type need not be
+/// deserializable.
 #[test]
-fn newtype_with_a_skipped_field_reads_its_empty_form() {
-    let text = round_trip(&WithSkippedNewtype(String::new()));
-    assert_eq!(text, "WithSkippedNewtype()");
+fn newtype_with_a_skipped_field_reads_what_it_wrote() {
+    assert_eq!(
+        round_trip(&WithSkippedNewtype(String::new())),
+        "WithSkippedNewtype()"
+    );
     let back: WithSkippedNewtype = support::read_as(&WithSkippedNewtype("x".to_string())).unwrap();
     assert_eq!(back, WithSkippedNewtype(String::new()));
-    let back: SkippedGeneric<NoDeserialize> = support::from_text("SkippedGeneric()").unwrap();
-    assert_eq!(back, SkippedGeneric(NoDeserialize));
+    assert_eq!(
+        round_trip(&SkippedGeneric(NoDeserialize)),
+        "SkippedGeneric()"
+    );
+
+    assert_eq!(round_trip(&Labelled(String::new())), r#"Labelled("")"#);
+    let back: Labelled<String> = support::read_as(&Labelled("x".to_string())).unwrap();
+    assert_eq!(back, Labelled(String::new()));
+    let back: Labelled<NoDeserialize> = support::read_as(&Labelled("x".to_string())).unwrap();
+    assert_eq!(back, Labelled(NoDeserialize));
+    // The sequence form is still read.
+    let back: Labelled<NoDeserialize> = support::from_text("Labelled()").unwrap();
+    assert_eq!(back, Labelled(NoDeserialize));
 }
 
 #[test]
@@ -462,6 +639,20 @@ fn malformed_input_fails_with_the_runtime_error() {
         (
             text_error_message::<StrictFlattened>(r#"{"a": 1, "b": 2, "c": "c", 5: 4}"#),
             "unexpected map key",
+        ),
+        (
+            text_error_message::<Ping>(r#"{"type": "Ping", "seq": 1, "ack": 2}"#),
+            "unknown field `ack`, expected `seq`",
+        ),
+        (
+            text_error_message::<Beacon>(r#"{"type": "Beacon", "ack": 2}"#),
+            "unknown field `ack`, there are no fields",
+        ),
+        (
+            text_error_message::<TaggedFlattened>(
+                r#"{"type": "T", "a": 1, "b": 2, "c": "c", "d": 4}"#,
+            ),
+            "unknown field `d`",
         ),
         (
             text_error_message::<Point>("[1]"),
@@ -555,6 +746,46 @@ fn remote_types_are_built_through_their_conversion() {
     assert_eq!(
         RgbDef::deserialize(doc.deserializer()).unwrap(),
         remote::Rgb(1, 2, 3)
+    );
+}
+
+#[test]
+fn remote_defaults_reach_private_fields_through_getters() {
+    // The skipped field comes back from the default.
+    let written = RemoteDefaults {
+        timeout: remote::Timeout::new("t", 5, "dropped", 1),
+        span: remote::Span::new("s", 9),
+        id: remote::Id::new(4, "dropped"),
+    };
+    let back: RemoteDefaults = support::read_as(&written).unwrap();
+    assert_eq!(
+        back,
+        RemoteDefaults {
+            timeout: remote::Timeout::new("t", 5, "from the default", 1),
+            span: remote::Span::new("s", 9),
+            id: remote::Id::new(4, "nowhere"),
+        }
+    );
+    round_trip(&back);
+
+    let sparse: RemoteDefaults =
+        support::from_text(r#"{"timeout": {"label": "only"}, "span": ["s"], "id": 7}"#).unwrap();
+    assert_eq!(
+        sparse,
+        RemoteDefaults {
+            timeout: remote::Timeout::new("only", 30, "from the default", 3),
+            span: remote::Span::new("s", 2),
+            id: remote::Id::new(7, "nowhere"),
+        }
+    );
+    let sparse: RemoteDefaults =
+        support::from_text(r#"{"timeout": {"secs": 1}, "span": [], "id": 7}"#).unwrap();
+    assert_eq!(
+        (sparse.timeout, sparse.span),
+        (
+            remote::Timeout::new("default", 1, "from the default", 3),
+            remote::Span::new("short", 2)
+        )
     );
 }
 

@@ -190,10 +190,12 @@ fragment::Fragment deserialize_transparent(const Container& cont, const Paramete
   TokenList let_default;
   if (reads_default) {
     const auto* path = container_default.path();
-    let_default = k_let_default.expand(
-        {{"this_type", this_type},
-         {"ty_generics", ty_generics},
-         {"value", path != nullptr ? call_path(*path) : k_default.expand({})}});
+    let_default = struct_parts::default_through_getters(
+        params, data->fields,
+        k_let_default.expand(
+            {{"this_type", this_type},
+             {"ty_generics", ty_generics},
+             {"value", path != nullptr ? call_path(*path) : k_default.expand({})}}));
   }
   TokenList path = transparent->attrs.deserialize_with() != nullptr
                        ? platform::to_tokens(*transparent->attrs.deserialize_with())

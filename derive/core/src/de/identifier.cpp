@@ -78,7 +78,8 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<FieldWithA
 }
 
 TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fields,
-                                       const internals::attr::Container& attrs, bool has_flatten) {
+                                       const internals::attr::Container& attrs, bool has_flatten,
+                                       const std::string* own_tag) {
   static const TokenTemplate k_other_variant{"__other(_korvo::__private::de::Content<'de>),"};
   static const TokenTemplate k_other_arm{"_korvo::__private::Ok(__Field::__other(__value))"};
   static const TokenTemplate k_ignore_variant{"__ignore,"};
@@ -92,6 +93,14 @@ TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fiel
   } else if (!attrs.deny_unknown_fields()) {
     extra = k_ignore_variant.expand({});
     fallthrough = k_ignore_arm.expand({});
+  } else if (own_tag != nullptr) {
+    // Every other unknown key is still refused.
+    const std::set<internals::name::Name> tag_names{
+        internals::name::Name{*own_tag, platform::SourceSpan::call_site()}};
+    std::vector<FieldWithAliases> with_tag = fields;
+    with_tag.push_back(FieldWithAliases{platform::make_ident("__ignore"), &tag_names, true});
+    return fragment::Stmts(
+        deserialize_generated_identifier(with_tag, false, false, std::nullopt, std::nullopt));
   }
   return fragment::Stmts(deserialize_generated_identifier(
       fields, has_flatten, false, std::move(extra), std::move(fallthrough)));

@@ -20,6 +20,8 @@ struct FieldWithAliases {
   platform::TokenNode ident;
   // Borrowed from the attribute record; ordered bytewise.
   const std::set<internals::name::Name>* aliases;
+  // Matched by its names only, never by an index: a key that names no field.
+  bool by_name_only = false;
 };
 
 // `const FIELDS: &'static [&'static str] = &["a", "b"];` (`VARIANTS` for
@@ -32,10 +34,12 @@ fragment::Fragment deserialize_generated_identifier(
     std::optional<platform::TokenList> ignore_variant,
     std::optional<platform::TokenList> fallthrough);
 
-// The identifier of a braced body, printed as statements.
+// The identifier of a braced body, printed as statements. `own_tag`, the
+// tag key a struct writes itself, is accepted as `__ignore` under
+// `deny_unknown_fields`; the caller gives it only then, without flatten.
 platform::TokenList deserialize_field_identifier(const std::vector<FieldWithAliases>& fields,
                                                  const internals::attr::Container& attrs,
-                                                 bool has_flatten);
+                                                 bool has_flatten, const std::string* own_tag);
 
 // The body of `deserialize` for a `field_identifier` / `variant_identifier` enum.
 fragment::Fragment deserialize_custom_identifier(const Parameters& params,

@@ -82,7 +82,8 @@ std::string with_arms(std::string_view head, std::string_view tail) {
   return text;
 }
 
-TokenList index_method(const std::vector<platform::TokenNode>& entries, bool is_variant,
+TokenList index_method(const std::vector<platform::TokenNode>& entries,
+                       const std::vector<FieldWithAliases>& fields, bool is_variant,
                        const std::optional<TokenList>& fallthrough) {
   static const TokenTemplate k_method{with_arms(
       "fn visit_u64<__E>(self, __value: u64) -> _korvo::__private::Result<Self::Value, __E> "
@@ -93,15 +94,17 @@ TokenList index_method(const std::vector<platform::TokenNode>& entries, bool is_
       "_korvo::de::Unexpected::Unsigned(__value), &«message»,))"};
   TokenList arms;
   arms.reserve(12 * entries.size());
+  uint64_t count = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    append_arm(arms, platform::make_int_literal(i, "u64"), entries[i]);
+    if (fields[i].by_name_only) continue;
+    append_arm(arms, platform::make_int_literal(count++, "u64"), entries[i]);
   }
   TokenList index_fallthrough;
   if (fallthrough) {
     index_fallthrough = *fallthrough;
   } else {
-    std::string message = std::string(is_variant ? "variant" : "field") + " index 0 <= i < " +
-                          std::to_string(entries.size());
+    std::string message =
+        std::string(is_variant ? "variant" : "field") + " index 0 <= i < " + std::to_string(count);
     index_fallthrough = k_invalid.expand({{"message", platform::make_string_literal(message)}});
   }
   return k_method.expand(
@@ -203,7 +206,7 @@ std::vector<TokenList> deserialize_identifier_for(
   out.reserve(6);
   out.push_back(expecting_method(expecting != nullptr ? *expecting : default_expecting));
   out.push_back(collect_other_fields ? collecting_methods()
-                                     : index_method(entries, is_variant, fallthrough));
+                                     : index_method(entries, fields, is_variant, fallthrough));
   TokenList fallthrough_arm;
   if (fallthrough) {
     fallthrough_arm = std::move(*fallthrough);

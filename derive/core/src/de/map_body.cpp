@@ -63,8 +63,10 @@ void key_arm(TokenList& arms, const Parameters& params, const Field& field,
   k_arm_call.append_to(arms, values);
 }
 
-// What a key that names no field does.
-TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
+// What a key that names no field does. The struct's own tag key is the only
+// one `__Field::__ignore` stands for under `deny_unknown_fields`.
+TokenList other_arm(const internals::attr::Container& attrs, bool flatten,
+                    const std::string* own_tag) {
   static const TokenTemplate k_collect{
       "__Field::__other(__name) => { __collect.push(_korvo::__private::Some((__name, "
       "_korvo::de::MapAccess::next_value(&mut __map)?))); }"};
@@ -72,12 +74,12 @@ TokenList other_arm(const internals::attr::Container& attrs, bool flatten) {
       "_ => { let _ = _korvo::de::MapAccess::next_value::<_korvo::de::IgnoredAny>(&mut "
       "__map)?; }"};
   if (flatten) return k_collect.expand({});
-  if (attrs.deny_unknown_fields()) return {};
+  if (attrs.deny_unknown_fields() && own_tag == nullptr) return {};
   return k_ignore.expand({});
 }
 
 TokenList key_loop(std::span<const Field> fields, const internals::attr::Container& attrs,
-                   TokenList arms) {
+                   const std::string* own_tag, TokenList arms) {
   static const TokenTemplate k_impossible{
       "_korvo::__private::Option::map(_korvo::de::MapAccess::next_key::<__Field>(&mut __map)?, "
       "|__impossible| match __impossible {});"};
@@ -87,7 +89,9 @@ TokenList key_loop(std::span<const Field> fields, const internals::attr::Contain
   bool all_skipped = true;
   for (const Field& field : fields) all_skipped = all_skipped && field.attrs.skip_deserializing();
   // `__Field` has no variant then: the key can only be an error.
-  if (attrs.deny_unknown_fields() && all_skipped) return k_impossible.expand({});
+  if (attrs.deny_unknown_fields() && all_skipped && own_tag == nullptr) {
+    return k_impossible.expand({});
+  }
   return k_while.expand({{"arms", std::move(arms)}});
 }
 
@@ -103,22 +107,37 @@ TokenList flattened_read(const Field& field, const platform::TokenNode& name) {
       {{"name", name}, {"ty", platform::to_tokens(field.ty)}, {"func", std::move(func)}});
 }
 
-}  // namespace
-
-TokenList deserialize_map_method(const TokenList& struct_path, const Parameters& params,
-                                 std::span<const Field> fields,
-                                 const internals::attr::Container& attrs, bool has_flatten) {
-  static const TokenTemplate k_collect{
-      "let mut __collect = _korvo::__private::Vec::<_korvo::__private::Option<("
-      "_korvo::__private::de::Content, _korvo::__private::de::Content)>>::new();"};
-  static const TokenTemplate k_unknown_check{
+// Under `deny_unknown_fields` the first entry left once the flattened fields
+// are read is refused; the struct's own tag key, buffered like any other, is
+// not.
+TokenList unknown_check(const std::string* own_tag) {
+  static const TokenTemplate k_check{
       "if let _korvo::__private::Some(_korvo::__private::Some((__key, _))) = "
-      "__collect.into_iter().filter(_korvo::__private::Option::is_some).next() { if let "
+      "__collect.into_iter().filter(«filter»).next() { if let "
       "_korvo::__private::Some(__key) = __key.as_str() { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unknown field `{}`\", "
       "&__key))); } else { return "
       "_korvo::__private::Err(_korvo::de::Error::custom(format_args!(\"unexpected map "
       "key\"))); } }"};
+  static const TokenTemplate k_is_some{"_korvo::__private::Option::is_some"};
+  static const TokenTemplate k_not_tag{
+      "|__entry| match __entry { _korvo::__private::Some((__key, _)) => __key.as_str() != "
+      "_korvo::__private::Some(«tag»), _korvo::__private::None => false, }"};
+  TokenList filter = own_tag == nullptr
+                         ? k_is_some.expand({})
+                         : k_not_tag.expand({{"tag", platform::make_string_literal(*own_tag)}});
+  return k_check.expand({{"filter", std::move(filter)}});
+}
+
+}  // namespace
+
+TokenList deserialize_map_method(const TokenList& struct_path, const Parameters& params,
+                                 std::span<const Field> fields,
+                                 const internals::attr::Container& attrs, bool has_flatten,
+                                 const std::string* own_tag) {
+  static const TokenTemplate k_collect{
+      "let mut __collect = _korvo::__private::Vec::<_korvo::__private::Option<("
+      "_korvo::__private::de::Content, _korvo::__private::de::Content)>>::new();"};
   static const TokenTemplate k_method{
       "#[inline] fn visit_map<__A>(self, mut __map: __A) -> "
       "_korvo::__private::Result<Self::Value, __A::Error> where __A: "
@@ -174,19 +193,19 @@ TokenList deserialize_map_method(const TokenList& struct_path, const Parameters&
       inits.push_back(fragment::Expr(expr_is_missing(field, attrs)));
     }
   }
-  arms.append(other_arm(attrs, has_flatten));
+  arms.append(other_arm(attrs, has_flatten, own_tag));
 
   TokenList value = struct_parts::struct_value(struct_path, fields, std::move(inits), true);
   return k_method.expand(
       {{"delife", delife(params)},
        {"slots", std::move(slots)},
        {"collect", has_flatten ? k_collect.expand({}) : TokenList{}},
-       {"key_loop", key_loop(fields, attrs, std::move(arms))},
-       {"default", struct_parts::let_default(attrs)},
+       {"key_loop", key_loop(fields, attrs, own_tag, std::move(arms))},
+       {"default", struct_parts::let_default(params, fields, attrs)},
        {"takes", std::move(takes)},
        {"flattened", std::move(flattened)},
        {"unknown_check",
-        has_flatten && attrs.deny_unknown_fields() ? k_unknown_check.expand({}) : TokenList{}},
+        has_flatten && attrs.deny_unknown_fields() ? unknown_check(own_tag) : TokenList{}},
        {"value", struct_parts::into_this_type(params, std::move(value))}});
 }
 

@@ -114,7 +114,7 @@ TokenList deserialize_seq_method(const TokenList& type_path, const Parameters& p
       reads_any ? k_mut_seq.expand({}) : platform::to_tokens(platform::make_ident("_"));
   return k_method.expand({{"seq_param", std::move(seq_param)},
                           {"delife", delife(params)},
-                          {"let_default", struct_parts::let_default(attrs)},
+                          {"let_default", struct_parts::let_default(params, fields, attrs)},
                           {"stmts", std::move(stmts)},
                           {"result", struct_parts::into_this_type(params, std::move(result))}});
 }

@@ -30,16 +30,60 @@ std::string expecting_or(const internals::attr::Container& attrs, std::string fa
   return fallback;
 }
 
-TokenList let_default(const internals::attr::Container& attrs) {
+TokenList let_default(const Parameters& params, std::span<const internals::ast::Field> fields,
+                      const internals::attr::Container& attrs) {
   static const TokenTemplate k_plain{
       "let __default: Self::Value = _korvo::__private::Default::default();"};
   static const TokenTemplate k_path{"let __default: Self::Value = «path»();"};
   const internals::attr::Default& def = attrs.default_();
   if (const auto* path = def.path()) {
-    return k_path.expand({{"path", platform::to_tokens(*path)}}, span_of(*path));
+    return default_through_getters(
+        params, fields, k_path.expand({{"path", platform::to_tokens(*path)}}, span_of(*path)));
   }
-  if (def.is_default()) return k_plain.expand({});
+  if (def.is_default()) return default_through_getters(params, fields, k_plain.expand({}));
   return {};
+}
+
+TokenList default_through_getters(const Parameters& params,
+                                  std::span<const internals::ast::Field> fields,
+                                  TokenList let_remote) {
+  static const TokenTemplate k_mirror{
+      "let __default = { «let_remote» «local» { «( «member»: «value» ),*» } };"};
+  static const TokenTemplate k_getter{"«getter»(&__default)"};
+  static const TokenTemplate k_member{"__default.«member»"};
+
+  if (!params.has_getter) return let_remote;
+  // Only a field without a default of its own reads the container's; the
+  // transparent field reads the input.
+  bool reads_private = false;
+  for (const auto& field : fields) {
+    reads_private =
+        reads_private || (field.attrs.getter() != nullptr && field.attrs.default_().is_none() &&
+                          !field.attrs.transparent());
+  }
+  if (!reads_private) return let_remote;
+
+  // A getter borrows the whole value, so every getter runs before any field
+  // is moved out of it.
+  std::vector<TokenList> members;
+  std::vector<TokenList> values;
+  members.reserve(fields.size());
+  values.reserve(fields.size());
+  for (const bool getters : {true, false}) {
+    for (const auto& field : fields) {
+      const auto* getter = field.attrs.getter();
+      if ((getter != nullptr) != getters) continue;
+      TokenList member = platform::to_tokens(platform::to_token(field.member));
+      values.push_back(getter != nullptr
+                           ? k_getter.expand({{"getter", platform::to_tokens(*getter)}})
+                           : k_member.expand({{"member", member}}));
+      members.push_back(std::move(member));
+    }
+  }
+  return k_mirror.expand({{"let_remote", std::move(let_remote)},
+                          {"local", platform::to_tokens(params.local)},
+                          {"member", std::move(members)},
+                          {"value", std::move(values)}});
 }
 
 TokenList struct_value(const TokenList& path, std::span<const internals::ast::Field> fields,

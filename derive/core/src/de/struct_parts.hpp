@@ -32,7 +32,19 @@ platform::TokenList type_path(const Parameters& params, const platform::TokenNod
 std::string expecting_or(const internals::attr::Container& attrs, std::string fallback);
 
 // `let __default: Self::Value = …;` for a container default; empty without one.
-platform::TokenList let_default(const internals::attr::Container& attrs);
+// `fields` are all the body's fields, for `default_through_getters`.
+platform::TokenList let_default(const Parameters& params,
+                                std::span<const internals::ast::Field> fields,
+                                const internals::attr::Container& attrs);
+
+// A remote type keeps the fields it has getters for private, so its default
+// value cannot give them by `__default.«member»`. When some field would read
+// it so, `let_remote` (which declares `__default` as the remote type) becomes
+// `let __default = { «let_remote» «local» { … } };`: the local mirror built
+// from that value, getter fields first, before the others are moved out.
+platform::TokenList default_through_getters(const Parameters& params,
+                                            std::span<const internals::ast::Field> fields,
+                                            platform::TokenList let_remote);
 
 // A field's value: most are the one token of a binding.
 using MemberValue = std::variant<platform::TokenNode, platform::TokenList>;

@@ -38,6 +38,23 @@ std::vector<FieldWithAliases> identified_fields(std::span<const Field> fields) {
   return out;
 }
 
+// The tag key that a plain struct with `tag` writes beside its fields, which
+// `deny_unknown_fields` must let through; null when nothing is to be let
+// through, or when a field already reads that key.
+const std::string* own_tag_key(const StructBodyKind& kind, const internals::attr::Container& attrs,
+                               const std::vector<FieldWithAliases>& identified) {
+  if (kind.kind != Kind::Plain || !attrs.tag().is_internal() || !attrs.deny_unknown_fields()) {
+    return nullptr;
+  }
+  const std::string& tag = attrs.tag().tag();
+  for (const FieldWithAliases& field : identified) {
+    for (const internals::name::Name& name : *field.aliases) {
+      if (name.value == tag) return nullptr;
+    }
+  }
+  return &tag;
+}
+
 // Lets a variant access drive the visitor as a map.
 TokenList visitor_seed(const Parameters& params) {
   static const TokenTemplate k_seed{
@@ -98,7 +115,10 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
       struct_parts::expecting_or(attrs, default_struct_expecting(params, kind));
   const std::vector<FieldWithAliases> identified = identified_fields(fields);
   const bool flatten = has_flatten(fields);
-  TokenList field_identifier = deserialize_field_identifier(identified, attrs, flatten);
+  // With flatten the tag key is buffered like any other unknown key.
+  const std::string* own_tag = own_tag_key(kind, attrs, identified);
+  TokenList field_identifier =
+      deserialize_field_identifier(identified, attrs, flatten, flatten ? nullptr : own_tag);
 
   std::vector<TokenList> methods;
   methods.reserve(3);
@@ -107,7 +127,7 @@ fragment::Fragment deserialize_struct(const Parameters& params, std::span<const 
     methods.push_back(deserialize_seq_method(type_path, params, fields, true, attrs, expecting,
                                              !identified.empty()));
   }
-  methods.push_back(deserialize_map_method(type_path, params, fields, attrs, flatten));
+  methods.push_back(deserialize_map_method(type_path, params, fields, attrs, flatten, own_tag));
 
   TokenList seed;
   if (kind.kind == Kind::ExternallyTaggedVariant && flatten) seed = visitor_seed(params);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -64,10 +65,11 @@ fragment::Fragment deserialize_tuple(const Parameters& params,
                                      std::span<const internals::ast::Field> fields,
                                      const internals::attr::Container& attrs, TupleBodyKind kind);
 
-// The `visit_newtype_struct` method.
+// The `visit_newtype_struct` method; `attrs` give a skipped field its value.
 platform::TokenList deserialize_newtype_struct(const platform::TokenList& type_path,
                                                const Parameters& params,
-                                               const internals::ast::Field& field);
+                                               const internals::ast::Field& field,
+                                               const internals::attr::Container& attrs);
 
 // `#[inline] fn visit_seq…`, its access unused (`_`) unless `reads_any`.
 platform::TokenList deserialize_seq_method(const platform::TokenList& type_path,
@@ -80,11 +82,12 @@ fragment::Fragment deserialize_struct(const Parameters& params,
                                       std::span<const internals::ast::Field> fields,
                                       const internals::attr::Container& attrs, StructBodyKind kind);
 
-// `#[inline] fn visit_map…`: the fields read by key.
+// `#[inline] fn visit_map…`: the fields read by key. `own_tag`, the tag key
+// a struct writes itself, is let through `deny_unknown_fields`.
 platform::TokenList deserialize_map_method(const platform::TokenList& struct_path,
                                            const Parameters& params,
                                            std::span<const internals::ast::Field> fields,
                                            const internals::attr::Container& attrs,
-                                           bool has_flatten);
+                                           bool has_flatten, const std::string* own_tag);
 
 }  // namespace korvo::de

@@ -71,15 +71,16 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
   const std::string expecting =
       struct_parts::expecting_or(attrs, default_tuple_expecting(params, kind));
 
-  // A newtype whose field is skipped is written as an empty tuple struct and
-  // must not read its field, whose type need not be deserializable.
+  // Read what the Serialize side writes: a newtype, unless it skips the only
+  // field, when it writes an empty tuple struct.
   const bool is_newtype =
-      is_plain && fields.size() == 1 && !fields.front().attrs.skip_deserializing();
+      is_plain && fields.size() == 1 &&
+      !(fields.front().attrs.skip_serializing() && fields.front().attrs.skip_deserializing());
   std::vector<TokenList> methods;
   methods.reserve(3);
   methods.push_back(expecting_method(expecting));
   if (is_newtype) {
-    methods.push_back(deserialize_newtype_struct(type_path, params, fields.front()));
+    methods.push_back(deserialize_newtype_struct(type_path, params, fields.front(), attrs));
   }
   methods.push_back(
       deserialize_seq_method(type_path, params, fields, false, attrs, expecting, count > 0));
@@ -92,15 +93,32 @@ fragment::Fragment deserialize_tuple(const Parameters& params, std::span<const F
 }
 
 TokenList deserialize_newtype_struct(const TokenList& type_path, const Parameters& params,
-                                     const Field& field) {
+                                     const Field& field, const internals::attr::Container& attrs) {
   static const TokenTemplate k_method{
       "#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
       "_korvo::__private::Result<Self::Value, __E::Error> where __E: "
       "_korvo::Deserializer<«delife»>, { let __field0: «field_ty» = «value»; "
       "_korvo::__private::Ok(«result») }"};
+  // A skipped field is not read, so its type need not be deserializable: the
+  // inner value is passed over and the field takes its missing value.
+  static const TokenTemplate k_skipped_method{
+      "#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
+      "_korvo::__private::Result<Self::Value, __E::Error> where __E: "
+      "_korvo::Deserializer<«delife»>, { let _ = <_korvo::de::IgnoredAny as "
+      "_korvo::Deserialize>::deserialize(__e)?; «let_default» let __field0 = «missing»; "
+      "_korvo::__private::Ok(«result») }"};
   static const TokenTemplate k_deserialize{"<«field_ty» as _korvo::Deserialize>::deserialize"};
   static const TokenTemplate k_result{"«type_path»(__field0)"};
 
+  if (field.attrs.skip_deserializing()) {
+    return k_skipped_method.expand(
+        {{"delife", delife(params)},
+         {"let_default",
+          struct_parts::let_default(params, std::span<const Field>(&field, 1), attrs)},
+         {"missing", fragment::ExprArg(expr_is_missing(field, attrs))},
+         {"result",
+          struct_parts::into_this_type(params, k_result.expand({{"type_path", type_path}}))}});
+  }
   TokenList field_ty = platform::to_tokens(field.ty);
   TokenList value;
   platform::SourceSpan call_span = platform::SourceSpan::call_site();
