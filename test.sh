@@ -37,10 +37,17 @@ if ! command -v cargo >/dev/null; then
   echo "error: cargo not found; install a Rust toolchain (rustup) into \$HOME/.cargo" >&2
   exit 1
 fi
+# Clippy checks the crates' minimum Rust versions below; it comes with the
+# toolchain, and rustup cannot fetch it offline.
+if ! cargo clippy --version >/dev/null 2>&1; then
+  echo "error: cargo clippy not found; add it to the toolchain (rustup component add clippy)" >&2
+  exit 1
+fi
 cmake --version | head -n1
 g++ --version | head -n1
 clang++ --version | head -n1
 cargo --version
+cargo clippy --version
 
 # Debug with g++: the C++ suite, warnings as errors, benchmarks compiled.
 step "C++ suite: g++ build"
@@ -99,24 +106,70 @@ step "Rust workspace: cargo test"
 log="$scratch/cargo-test.log"
 cargo test --offline --workspace 2>&1 | tee "$log"
 
+# Each crate's rust-version must hold: clippy flags every standard library item
+# stabilised after it, in build scripts too (the derive's is compiled by the
+# user's toolchain).
+step "minimum Rust: clippy's incompatible_msrv over every crate"
+cargo clippy --offline --quiet --workspace --all-targets -- -A clippy::all -D clippy::incompatible_msrv
+echo "every crate keeps to its rust-version"
+
 # Every Deserialize expansion the C++ tests compare token by token must also
 # compile under the real rustc against the runtime.
 step "Deserialize expansions of the C++ tests through rustc"
 e2e/de_expansions.sh build-test-gcc 2>&1 | tee -a "$log"
 
-# The derive as users get it: the packaged .crate, unpacked alone, builds and
-# runs a user crate offline with nothing but cargo and a C++ compiler on PATH
-# (no CMake), with g++ and with clang++.
-step "package: a user crate against the packaged korvo_derive, without CMake"
+# The crates as users get them: the packaged .crate files of korvo,
+# korvo_testfmt and korvo_derive, unpacked, build and run a user crate and the
+# quick start of the derive's docs offline, with nothing but cargo and a C++
+# compiler on PATH (no CMake), with g++ and with clang++.
+step "package: the quick start and a user crate against the packaged crates, without CMake"
 pkg="$scratch/package"
-mkdir -p "$pkg/bin" "$pkg/user/src"
-cargo package --offline --quiet --allow-dirty --no-verify -p korvo_derive --target-dir "$pkg/target"
-tar -xzf "$pkg"/target/package/korvo_derive-*.crate -C "$pkg"
+mkdir -p "$pkg/bin" "$pkg/user/src/bin"
+cargo package --offline --quiet --allow-dirty --no-verify -p korvo -p korvo_testfmt -p korvo_derive \
+  --target-dir "$pkg/target"
+for crate in "$pkg"/target/package/*.crate; do tar -xzf "$crate" -C "$pkg"; done
+unpacked() {
+  local dirs=("$pkg/$1"-[0-9]*/)
+  [[ -d "${dirs[0]}" ]] || { echo "error: package $1 was not unpacked" >&2; exit 1; }
+  echo "${dirs[0]%/}"
+}
+korvo_dir="$(unpacked korvo)"
+testfmt_dir="$(unpacked korvo_testfmt)"
+derive_dir="$(unpacked korvo_derive)"
 rust_bin="$(rustc --print sysroot)/bin"
 ln -s "$rust_bin/cargo" "$rust_bin/rustc" "$pkg/bin/"
 for tool in cc g++ clang++ ar as ld; do ln -s "$(command -v "$tool")" "$pkg/bin/"; done
 if PATH="$pkg/bin" command -v cmake >/dev/null; then
   echo "error: cmake is reachable from the package build's PATH" >&2
+  exit 1
+fi
+# The quick start's manifest and main.rs, as the docs show them.
+quick_start() {
+  awk -v fence='```'"$1" '
+    /^# Quick start$/ { on = 1; next }
+    !on { next }
+    code && /^```$/ { exit }
+    code { print; next }
+    /^# / { exit }
+    $0 == fence { code = 1 }
+  ' derive/docs/crate.md
+}
+quick_toml="$(quick_start toml)"
+quick_rust="$(quick_start rust)"
+if [[ -z "$quick_toml" || -z "$quick_rust" ]]; then
+  echo "error: no quick start manifest and code found in derive/docs/crate.md" >&2
+  exit 1
+fi
+if grep -qE '^[[:space:]]*#( |$)' <<<"$quick_rust"; then
+  echo "error: the quick start hides lines from its reader" >&2
+  exit 1
+fi
+quick_deps="$(sed -e "s|\"\.\./korvo/runtime\"|\"$korvo_dir\"|" \
+  -e "s|\"\.\./korvo/testfmt\"|\"$testfmt_dir\"|" \
+  -e "s|\"\.\./korvo/derive\"|\"$derive_dir\"|" <<<"$quick_toml")"
+if grep -q '\.\./korvo/' <<<"$quick_deps"; then
+  echo "error: the quick start names a path that is not one of the packages:" >&2
+  grep '\.\./korvo/' <<<"$quick_deps" >&2
   exit 1
 fi
 cat >"$pkg/user/Cargo.toml" <<TOML
@@ -126,12 +179,15 @@ version = "0.1.0"
 edition = "2021"
 publish = false
 
-[dependencies]
-korvo = { path = "$PWD/runtime" }
-korvo_derive = { path = "$(echo "$pkg"/korvo_derive-*/)" }
+$quick_deps
+
+# The packaged korvo_testfmt names korvo by version, as from the registry.
+[patch.crates-io]
+korvo = { path = "$korvo_dir" }
 
 [workspace]
 TOML
+printf '%s\n' "$quick_rust" >"$pkg/user/src/bin/quick_start.rs"
 cat >"$pkg/user/src/main.rs" <<'RUST'
 use korvo_derive::{Deserialize, Serialize};
 
@@ -163,8 +219,10 @@ fn main() {
 RUST
 for cxx in g++ clang++; do
   echo "CXX=$cxx"
-  PATH="$pkg/bin" CXX="$cxx" CARGO_TARGET_DIR="$pkg/target-$cxx" \
-    cargo run --offline --quiet -j "$jobs" --manifest-path "$pkg/user/Cargo.toml"
+  for bin in korvo_package_user quick_start; do
+    PATH="$pkg/bin" CXX="$cxx" CARGO_TARGET_DIR="$pkg/target-$cxx" \
+      cargo run --offline --quiet -j "$jobs" --manifest-path "$pkg/user/Cargo.toml" --bin "$bin"
+  done
 done
 
 step "summary"

@@ -3,8 +3,8 @@
 //! The `Serialize` and `Deserialize` derives generate code against this
 //! crate: the data-model traits live in [`ser`] and [`de`], and the helpers
 //! that only generated code calls live in the hidden `__private` module.
-//! Formats implement [`Serializer`] (and later [`Deserializer`]); types
-//! implement [`Serialize`] and [`Deserialize`], by hand or by derive.
+//! Formats implement [`Serializer`] and [`Deserializer`]; types implement
+//! [`Serialize`] and [`Deserialize`], by hand or by derive.
 
 #![deny(missing_docs)]
 

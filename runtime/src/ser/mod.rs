@@ -294,7 +294,9 @@ pub trait SerializeStruct {
     where
         T: ?Sized + Serialize;
     /// Tells the format that the field `key` was left out; formats that
-    /// write fixed layouts can use it to write a placeholder.
+    /// write fixed layouts can use it to write a placeholder. Derived impls
+    /// call it for a field that its `skip_serializing_if` leaves out at run
+    /// time, never for fields marked `skip` or `skip_serializing`.
     fn skip_field(&mut self, key: &'static str) -> Result<(), Self::Error> {
         let _ = key;
         Ok(())
@@ -313,7 +315,8 @@ pub trait SerializeStructVariant {
     fn serialize_field<T>(&mut self, key: &'static str, value: &T) -> Result<(), Self::Error>
     where
         T: ?Sized + Serialize;
-    /// Tells the format that the field `key` was left out.
+    /// Tells the format that the field `key` was left out; derived impls call
+    /// it as [`SerializeStruct::skip_field`] says.
     fn skip_field(&mut self, key: &'static str) -> Result<(), Self::Error> {
         let _ = key;
         Ok(())

@@ -71,7 +71,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         visitor: V,
     ) -> Result<V::Value, E> {
         let found = self.0.iter_mut().find(|slot| match slot {
-            Some((key, _)) => key.as_str().is_some_and(|key| variants.contains(&key)),
+            Some((key, _)) => key.as_str().map_or(false, |key| variants.contains(&key)),
             None => false,
         });
         match found.and_then(Option::take) {
@@ -184,7 +184,7 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
                 (None, _) => false,
                 (Some(_), None) => true,
                 (Some((key, _)), Some(fields)) => {
-                    key.as_str().is_some_and(|key| fields.contains(&key))
+                    key.as_str().map_or(false, |key| fields.contains(&key))
                 }
             };
             if !wanted {
