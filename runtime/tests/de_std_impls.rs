@@ -91,9 +91,13 @@ fn claimed_lengths() {
         assert!(bytes <= 4 * MIB, "{what} reserved {bytes} bytes");
     }
     // An element larger than the cap still gets one slot; small ones get
-    // the whole cap.
+    // 4,096 slots, as many as fit in the cap.
     assert_eq!(cases[0].2, 1);
-    assert!(cases[5].2 >= MIB / size_of::<u64>());
+    assert_eq!(cases[5].2, 4096);
+    assert_eq!(
+        reserved::<Vec<[u8; 1024]>, [u8; 1024]>(usize::MAX, Vec::capacity).2,
+        MIB / 1024
+    );
     // A short claim is honoured in full.
     assert!(reserved::<Vec<u64>, u64>(1000, Vec::capacity).2 >= 1000);
     // Zero-sized elements are fine with any claim.

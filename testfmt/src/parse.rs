@@ -146,7 +146,7 @@ impl<'de> Parser<'de> {
     fn kind(&mut self, start: usize) -> Result<Kind<'de>, Error> {
         let c = self.peek().unwrap_or(' ');
         match c {
-            '(' => self.nested(start, |p| p.parenthesised()),
+            '(' => self.parenthesised(start),
             '[' => self.nested(start, |p| {
                 p.pos += 1;
                 Ok(Kind::Seq(p.items(']')?))
@@ -168,16 +168,20 @@ impl<'de> Parser<'de> {
     }
 
     /// `()`, `(,)` or a tuple.
-    fn parenthesised(&mut self) -> Result<Kind<'de>, Error> {
+    /// `()` is the unit, a scalar that nests nothing, as the writer counts
+    /// it; a tuple is one level deeper.
+    fn parenthesised(&mut self, start: usize) -> Result<Kind<'de>, Error> {
         self.pos += 1;
         if self.eat(')') {
             return Ok(Kind::Unit);
         }
-        if self.eat(',') {
-            self.expect(')')?;
-            return Ok(Kind::Seq(Vec::new()));
-        }
-        Ok(Kind::Seq(self.items(')')?))
+        self.nested(start, |p| {
+            if p.eat(',') {
+                p.expect(')')?;
+                return Ok(Kind::Seq(Vec::new()));
+            }
+            Ok(Kind::Seq(p.items(')')?))
+        })
     }
 
     /// Comma-separated values up to `close`, a trailing comma allowed.

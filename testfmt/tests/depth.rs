@@ -25,21 +25,28 @@ const FORMS: [&str; 11] = [
     "struct variant",
 ];
 
-/// `levels` compound values of one form around a `1u8`, written level by
-/// level as the serializer asks: no deep data, only deep calls.
+/// `levels` compound values of one form around a `1u8` (or a `()`, which
+/// nests nothing either), written level by level as the serializer asks: no
+/// deep data, only deep calls.
 struct Nest {
     form: &'static str,
     levels: usize,
+    unit: bool,
 }
 
 impl Serialize for Nest {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if self.levels == 0 {
-            return serializer.serialize_u8(1);
+            return if self.unit {
+                serializer.serialize_unit()
+            } else {
+                serializer.serialize_u8(1)
+            };
         }
         let inner = Nest {
             form: self.form,
             levels: self.levels - 1,
+            unit: self.unit,
         };
         match self.form {
             "seq" => {
@@ -97,16 +104,24 @@ fn too_deep() -> String {
 #[test]
 fn writing_stops_at_the_reading_limit() {
     for form in FORMS {
-        let nest = |levels| Nest { form, levels };
+        let nest = |levels| Nest {
+            form,
+            levels,
+            unit: false,
+        };
         // At the limit both writing paths succeed and both readers accept
-        // what they wrote.
-        let tree = to_value(&nest(MAX_DEPTH)).unwrap();
-        assert!(Document::from_value(&tree).is_ok(), "{form}");
-        for text in [
-            to_text(&nest(MAX_DEPTH)).unwrap(),
-            to_text_pretty(&nest(MAX_DEPTH)).unwrap(),
-        ] {
-            assert!(Document::parse(&text).is_ok(), "{form}: {text}");
+        // what they wrote, whatever the innermost value.
+        for unit in [false, true] {
+            let deepest = Nest {
+                form,
+                levels: MAX_DEPTH,
+                unit,
+            };
+            let tree = to_value(&deepest).unwrap();
+            assert!(Document::from_value(&tree).is_ok(), "{form}");
+            for text in [to_text(&deepest).unwrap(), to_text_pretty(&deepest).unwrap()] {
+                assert!(Document::parse(&text).is_ok(), "{form}: {text}");
+            }
         }
         // One level more, or far more, is refused on both paths.
         for levels in [MAX_DEPTH + 1, 20_000] {
@@ -122,6 +137,7 @@ fn writing_stops_at_the_reading_limit() {
     let text = to_text(&Nest {
         form: "seq",
         levels: MAX_DEPTH,
+        unit: false,
     })
     .unwrap();
     assert_eq!(
