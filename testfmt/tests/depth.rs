@@ -119,7 +119,10 @@ fn writing_stops_at_the_reading_limit() {
             };
             let tree = to_value(&deepest).unwrap();
             assert!(Document::from_value(&tree).is_ok(), "{form}");
-            for text in [to_text(&deepest).unwrap(), to_text_pretty(&deepest).unwrap()] {
+            for text in [
+                to_text(&deepest).unwrap(),
+                to_text_pretty(&deepest).unwrap(),
+            ] {
                 assert!(Document::parse(&text).is_ok(), "{form}: {text}");
             }
         }
