@@ -101,7 +101,7 @@ Fragment deserialize_untagged_variant(const Parameters& params, const Variant& v
       return untagged_unit_variant(params, variant, attrs, std::move(deserializer));
     case Style::Newtype:
       return deserialize_untagged_newtype_variant(variant.ident, params, variant.fields.front(),
-                                                  deserializer);
+                                                  attrs, deserializer);
     case Style::Tuple:
       return deserialize_tuple(
           params, variant.fields, attrs,
@@ -117,6 +117,7 @@ Fragment deserialize_untagged_variant(const Parameters& params, const Variant& v
 Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant_ident,
                                               const Parameters& params,
                                               const internals::ast::Field& field,
+                                              const internals::attr::Container& attrs,
                                               const TokenList& deserializer) {
   static const TokenTemplate k_with{
       "let __value: _korvo::__private::Result<«field_type», _> = «path»(«deserializer»); "
@@ -124,8 +125,21 @@ Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant
   static const TokenTemplate k_func{"<«field_type» as _korvo::Deserialize>::deserialize"};
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«func»(«deserializer»), «this_value»::«variant»)"};
+  // A skipped field is not read, so its type need not be deserializable: the
+  // content is passed over and the field takes its missing value.
+  static const TokenTemplate k_skipped{
+      "_korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
+      "_korvo::Deserialize>::deserialize(«deserializer»), |_| "
+      "«this_value»::«variant»(«missing»))"};
 
   TokenList this_value = params.printed.this_value;
+  if (field.attrs.skip_deserializing()) {
+    return Fragment::Expr(
+        k_skipped.expand({{"deserializer", deserializer},
+                          {"this_value", std::move(this_value)},
+                          {"variant", variant_ident},
+                          {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}}));
+  }
   if (const auto* with = field.attrs.deserialize_with()) {
     return Fragment::Block(k_with.expand({{"field_type", platform::to_tokens(field.ty)},
                                           {"path", platform::to_tokens(*with)},
