@@ -54,9 +54,8 @@ TEST(DeEnumUntaggedTest, Bodies) {
        k_buffer + attempt(unit("A", "E::A")) +
            attempt("_korvo::__private::Result::map(<u8 as "
                    "_korvo::Deserialize>::deserialize(__deserializer), E::B)") +
-           attempt("_korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
-                   "_korvo::Deserialize>::deserialize(__deserializer), |_| "
-                   "E::C(_korvo::__private::Default::default()))") +
+           // A field skipped when reading would match anything here.
+           attempt(unit("C", "E::C(_korvo::__private::Default::default())")) +
            no_match("data did not match any variant of untagged enum E")},
       // Rust names in the messages, whatever the data names are.
       {"#[korvo(untagged, rename = \"R\", rename_all = \"kebab-case\")] enum E { #[korvo(rename "

@@ -248,20 +248,21 @@ enum AdjacentSkips<T> {
     Both(#[korvo(skip)] T),
 }
 
-/// A skipped newtype reads any input, so it ends each untagged enum.
+/// Untagged, a newtype whose field is not read would match any input and
+/// hide the variants after it: it matches a unit instead.
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(untagged)]
 enum UntaggedSkips<T> {
+    Generic(#[korvo(skip_deserializing)] T),
     Number(u8),
     Both(#[korvo(skip)] T),
-    Generic(#[korvo(skip_deserializing)] T),
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[korvo(untagged)]
 enum UntaggedText {
-    Number(u8),
     Text(#[korvo(skip_deserializing)] String),
+    Number(u8),
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
@@ -356,22 +357,19 @@ fn skipped_newtype_fields_read_back_their_default() {
         AdjacentSkips::Both(WriteOnly::default())
     );
     assert_eq!(
-        read_back(&UntaggedSkips::Generic(written())),
-        UntaggedSkips::Generic(WriteOnly::default())
-    );
-    assert_eq!(
-        read_back(&UntaggedSkips::Both(written())),
-        UntaggedSkips::Both(WriteOnly::default())
-    );
-    assert_eq!(
         read_back(&UntaggedSkips::<WriteOnly>::Number(4)),
         UntaggedSkips::Number(4)
     );
-    assert_eq!(
-        read_back(&UntaggedText::Text(text())),
-        UntaggedText::Text(String::new())
-    );
     assert_eq!(read_back(&UntaggedText::Number(4)), UntaggedText::Number(4));
+    assert_eq!(
+        error_of::<UntaggedText>(r#""some text""#),
+        "data did not match any variant of untagged enum UntaggedText"
+    );
+    // A unit reads as the first variant that matches one.
+    assert_eq!(
+        read_back(&UntaggedSkips::Both(written())),
+        UntaggedSkips::Generic(WriteOnly::default())
+    );
     // The unit form stays for a field skipped both ways: a newtype's content
     // is refused.
     assert_eq!(

@@ -73,6 +73,14 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
   std::vector<TokenList> attempts;
   for (const Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
+    // A newtype whose field is not read would accept any data, and so hide
+    // every variant after it: among untagged attempts it matches a unit.
+    if (variant.style == Style::Newtype && variant.attrs.deserialize_with() == nullptr &&
+        variant.fields.front().attrs.skip_deserializing()) {
+      attempts.push_back(fragment::Expr(
+          untagged_unit_variant(params, variant, attrs, enum_support::deserializer_ident())));
+      continue;
+    }
     attempts.push_back(fragment::Expr(
         deserialize_untagged_variant(params, variant, attrs, enum_support::deserializer_ident())));
   }
