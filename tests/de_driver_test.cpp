@@ -440,7 +440,9 @@ TEST(DeDriverTest, TransparentRemoteWithGetterBuildsTheMirror) {
       "match _korvo::__private::None::<&IdDef> { _korvo::__private::Some(IdDef { value: __v0, "
       "origin: __v1 }) => {} _ => {} } "
       "let __default = { let __default: other::Id = _korvo::__private::Default::default(); IdDef "
-      "{ origin: other::Id::origin(&__default), value: __default.value } }; "
+      "{ origin: <_ as "
+      "_korvo::__private::de::Owned<String>>::owned(other::Id::origin(&__default)), "
+      "value: __default.value } }; "
       "_korvo::__private::Result::map(_korvo::Deserialize::deserialize(__deserializer), "
       "|__transparent| _korvo::__private::Into::<other::Id>::into(IdDef { value: __transparent, "
       "origin: __default.origin }))"));

@@ -91,11 +91,18 @@ TEST(DeEnumExternalTest, VariantContent) {
       {"enum E { A(String) }",
        "_korvo::__private::Result::map("
        "_korvo::de::VariantAccess::newtype_variant::<String>(__variant), E::A)"},
-      // A skipped field: the input holds a unit variant.
+      // A field skipped only when reading: the input holds a newtype, its
+      // content passed over; skipped both ways, a unit variant.
       {"enum E { A(#[korvo(skip_deserializing)] u8) }",
-       "{ _korvo::de::VariantAccess::unit_variant(__variant)?; "
+       "{ _korvo::de::VariantAccess::newtype_variant::<_korvo::de::IgnoredAny>(__variant)?; "
        "_korvo::__private::Ok(E::A(_korvo::__private::Default::default())) }"},
       {"enum E { A(#[korvo(skip_deserializing, default = \"seven\")] u8) }",
+       "{ _korvo::de::VariantAccess::newtype_variant::<_korvo::de::IgnoredAny>(__variant)?; "
+       "_korvo::__private::Ok(E::A(seven())) }"},
+      {"enum E { A(#[korvo(skip)] u8) }",
+       "{ _korvo::de::VariantAccess::unit_variant(__variant)?; "
+       "_korvo::__private::Ok(E::A(_korvo::__private::Default::default())) }"},
+      {"enum E { A(#[korvo(skip_serializing, skip_deserializing, default = \"seven\")] u8) }",
        "{ _korvo::de::VariantAccess::unit_variant(__variant)?; "
        "_korvo::__private::Ok(E::A(seven())) }"},
       {"enum E { A(#[korvo(deserialize_with = \"f\")] u8) }",

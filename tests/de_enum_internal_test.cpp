@@ -48,16 +48,20 @@ TEST(DeEnumInternalTest, Bodies) {
   const std::vector<Case> cases = {
       {"#[korvo(tag = \"kind\")] enum E { A, #[korvo(skip_deserializing)] S, B(u8), "
        "C(#[korvo(skip_deserializing)] u8), D(#[korvo(deserialize_with = \"f\")] u8), "
-       "#[korvo(deserialize_with = \"g\")] W { a: u8 } }",
-       head("\"A\", \"B\", \"C\", \"D\", \"W\"", "internally tagged enum E") + "match __tag { " +
-           unit_arm("__field0", "A", "E::A") +
+       "#[korvo(deserialize_with = \"g\")] W { a: u8 }, U(#[korvo(skip)] u8) }",
+       head("\"A\", \"B\", \"C\", \"D\", \"W\", \"U\"", "internally tagged enum E") +
+           "match __tag { " + unit_arm("__field0", "A", "E::A") +
            "__Field::__field2 => _korvo::__private::Result::map(<u8 as "
-           "_korvo::Deserialize>::deserialize(__deserializer), E::B), " +
-           unit_arm("__field3", "C", "E::C(_korvo::__private::Default::default())") +
+           "_korvo::Deserialize>::deserialize(__deserializer), E::B), "
+           // Written as a newtype unless the field is skipped both ways.
+           "__Field::__field3 => _korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
+           "_korvo::Deserialize>::deserialize(__deserializer), |_| "
+           "E::C(_korvo::__private::Default::default())), "
            "__Field::__field4 => { let __value: _korvo::__private::Result<u8, _> = "
            "f(__deserializer); _korvo::__private::Result::map(__value, E::D) } "
            "__Field::__field5 => { _korvo::__private::Result::map(g(__deserializer), |__wrap: "
-           "(u8)| E::W { a: __wrap }) } }"},
+           "(u8)| E::W { a: __wrap }) } " +
+           unit_arm("__field6", "U", "E::U(_korvo::__private::Default::default())") + "}"},
       {"#[korvo(tag = \"kind\", expecting = \"a shape\", rename = \"R\")] enum E { "
        "#[korvo(rename = \"a\")] A }",
        head("\"a\"", "a shape") + "match __tag { " + unit_arm("__field0", "A", "E::A") + "}"},

@@ -54,6 +54,7 @@ TEST(DeEnumUntaggedTest, Bodies) {
        k_buffer + attempt(unit("A", "E::A")) +
            attempt("_korvo::__private::Result::map(<u8 as "
                    "_korvo::Deserialize>::deserialize(__deserializer), E::B)") +
+           // A field skipped when reading would match anything here.
            attempt(unit("C", "E::C(_korvo::__private::Default::default())")) +
            no_match("data did not match any variant of untagged enum E")},
       // Rust names in the messages, whatever the data names are.
@@ -90,6 +91,19 @@ TEST(DeEnumUntaggedTest, VariantsFromAGivenDeserializer) {
        "{ _korvo::__private::Result::map(g(__d), |__wrap: (u8)| E::A { a: __wrap }) }"},
       {"enum E { #[korvo(deserialize_with = \"g\")] A }",
        "{ _korvo::__private::Result::map(g(__d), |__wrap: ()| E::A) }"},
+      // A field skipped only when reading is written as a newtype, whose
+      // content is passed over; one skipped both ways is written as a unit.
+      {"enum E { A(#[korvo(skip_deserializing)] u8) }",
+       "_korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
+       "_korvo::Deserialize>::deserialize(__d), |_| E::A(_korvo::__private::Default::default()))"},
+      {"enum E { A(#[korvo(skip_deserializing, default = \"seven\")] u8) }",
+       "_korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
+       "_korvo::Deserialize>::deserialize(__d), |_| E::A(seven()))"},
+      {"enum E { A(#[korvo(skip)] u8) }",
+       "match _korvo::Deserializer::deserialize_any(__d, "
+       "_korvo::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { _korvo::__private::Ok(()) "
+       "=> _korvo::__private::Ok(E::A(_korvo::__private::Default::default())), "
+       "_korvo::__private::Err(__err) => _korvo::__private::Err(__err), }"},
       {"enum E { A }",
        "match _korvo::Deserializer::deserialize_any(__d, "
        "_korvo::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { _korvo::__private::Ok(()) "
@@ -130,7 +144,7 @@ TEST(DeEnumUntaggedTest, NewtypeReadPointsAtTheField) {
   Enum e(item);
   TokenList d = enum_expect::ident("__d");
   TokenList content = fragment::Expr(deserialize_untagged_newtype_variant(
-      e.variant(0).ident, e.params(), e.variant(0).fields.front(), d));
+      e.variant(0).ident, e.params(), e.variant(0).fields.front(), e.attrs(), d));
   EXPECT_TRUE(same_tokens(content,
                           "_korvo::__private::Result::map(<String as "
                           "_korvo::Deserialize>::deserialize(__d), E::A)"));

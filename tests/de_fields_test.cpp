@@ -98,8 +98,7 @@ TEST(DeFieldsTest, WithWrapperCallsThePathAtItsSpan) {
       wrap_deserialize_variant_with(eparams, variant, *variant.attrs.deserialize_with());
   EXPECT_TRUE(same_tokens(korvo::testing::slice(vw.decl, 0, 8),
                           "#[doc(hidden)] struct __DeserializeWith<'de>"));
-  EXPECT_TRUE(
-      same_tokens(korvo::testing::slice(vw.decl[8].children, 0, 4), "value: (A, B),"));
+  EXPECT_TRUE(same_tokens(korvo::testing::slice(vw.decl[8].children, 0, 4), "value: (A, B),"));
   EXPECT_TRUE(same_tokens(vw.unwrap, "|__wrap| E::V(__wrap.value.0, __wrap.value.1)"));
 }
 
@@ -177,11 +176,14 @@ TEST(DeFieldsTest, MissingValueSpans) {
 
 TEST(DeFieldsTest, EffectiveStyleAndFlatten) {
   auto e = model_of(
-      "enum E { A(#[korvo(skip_deserializing)] u8), B(u8), C(#[korvo(skip_deserializing)] u8, u8) "
-      "}");
+      "enum E { A(#[korvo(skip)] u8), B(u8), C(#[korvo(skip_deserializing)] u8, u8), "
+      "D(#[korvo(skip_deserializing)] u8), F(#[korvo(skip_serializing)] u8) }");
   EXPECT_EQ(effective_style(variants(*e)[0]), Style::Unit);
   EXPECT_EQ(effective_style(variants(*e)[1]), Style::Newtype);
   EXPECT_EQ(effective_style(variants(*e)[2]), Style::Tuple);
+  // Skipped one way only, the field is still written as a newtype's.
+  EXPECT_EQ(effective_style(variants(*e)[3]), Style::Newtype);
+  EXPECT_EQ(effective_style(variants(*e)[4]), Style::Newtype);
 
   struct Case {
     const char* item;

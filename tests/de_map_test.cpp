@@ -229,8 +229,8 @@ TEST(DeMapTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
        "\"o::P::x\")] x: u8 }",
        slots_and_loop +
            "let __default = { let __default: Self::Value = "
-           "_korvo::__private::Default::default(); PDef { x: o::P::x(&__default), a: "
-           "__default.a } }; " +
+           "_korvo::__private::Default::default(); PDef { x: <_ as "
+           "_korvo::__private::de::Owned<u8>>::owned(o::P::x(&__default)), a: __default.a } }; " +
            x::take("__field0", "__default.a,") + x::take("__field1", "__default.x,") + value,
        support},
       {"#[korvo(remote = \"o::P\", default)] struct PDef { a: String, #[korvo(getter = "

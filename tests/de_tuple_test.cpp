@@ -249,7 +249,8 @@ TEST(DeTupleTest, RemoteGetterBuildsOnTheLocalTypeAndConverts) {
 }
 
 // The remote default keeps the getter fields private: it becomes the local
-// mirror, getters first, in the sequence and the newtype forms alike.
+// mirror, getters first, in the sequence and the newtype forms alike; a
+// getter returning a reference is cloned.
 TEST(DeTupleTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
   TokenList pair = x::body_of(
       "#[korvo(remote = \"o::T\", default = \"o::make\")] struct TDef(String, #[korvo(getter = "
@@ -259,8 +260,8 @@ TEST(DeTupleTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
       "super::TDef) -> T { T(d.0, d.1) } } }");
   EXPECT_TRUE(same_tokens(
       x::method_body(pair, "visit_seq"),
-      "let __default = { let __default: Self::Value = o::make(); TDef { 1: o::T::n(&__default), "
-      "0: __default.0 } }; " +
+      "let __default = { let __default: Self::Value = o::make(); TDef { 1: <_ as "
+      "_korvo::__private::de::Owned<u8>>::owned(o::T::n(&__default)), 0: __default.0 } }; " +
           x::element("__field0", "String", "__default.0") +
           x::element("__field1", "u8", "__default.1") +
           "_korvo::__private::Ok(_korvo::__private::Into::<o::T>::into(TDef(__field0, "
@@ -269,12 +270,13 @@ TEST(DeTupleTest, RemoteDefaultReachesGetterFieldsThroughTheMirror) {
   TokenList newtype = x::body_of(
       "#[korvo(remote = \"o::N\", default)] struct NDef(#[korvo(getter = \"o::N::get\", "
       "skip_deserializing)] String);",
-      "mod o { #[derive(Default)] pub struct N(String); impl N { pub fn get(&self) -> String { "
-      "self.0.clone() } } impl From<super::NDef> for N { fn from(d: super::NDef) -> N { N(d.0) } "
+      "mod o { #[derive(Default)] pub struct N(String); impl N { pub fn get(&self) -> &String { "
+      "&self.0 } } impl From<super::NDef> for N { fn from(d: super::NDef) -> N { N(d.0) } "
       "} }");
   const std::string mirror =
       "let __default = { let __default: Self::Value = _korvo::__private::Default::default(); "
-      "NDef { 0: o::N::get(&__default) } }; let __field0 = __default.0; "
+      "NDef { 0: <_ as _korvo::__private::de::Owned<String>>::owned(o::N::get(&__default)) } }; "
+      "let __field0 = __default.0; "
       "_korvo::__private::Ok(_korvo::__private::Into::<o::N>::into(NDef(__field0)))";
   EXPECT_TRUE(same_tokens(x::method_body(newtype, "visit_newtype_struct"),
                           "let _ = <_korvo::de::IgnoredAny as "

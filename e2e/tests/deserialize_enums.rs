@@ -213,6 +213,58 @@ enum AdjacentVariantWith {
     Doubled(u8),
 }
 
+/// Written but has no `Deserialize` impl; a struct, so that an internally
+/// tagged variant can hold it.
+#[derive(Serialize, Debug, PartialEq, Default)]
+struct WriteOnly {
+    n: u8,
+}
+
+/// Newtype variants whose field is skipped when reading: Serialize writes
+/// the newtype, Deserialize passes its content over and gives the field its
+/// default, so `T` needs no `Deserialize`. Skipped both ways, the variant is
+/// written and read as a unit variant.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+enum ExternalSkips<T> {
+    Generic(#[korvo(skip_deserializing)] T),
+    Text(#[korvo(skip_deserializing)] String),
+    Seven(#[korvo(skip_deserializing, default = "seven")] u8),
+    Both(#[korvo(skip)] T),
+}
+
+/// An internally tagged newtype cannot hold a string, so no `Text` here.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "type")]
+enum InternalSkips<T> {
+    Generic(#[korvo(skip_deserializing)] T),
+    Both(#[korvo(skip)] T),
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(tag = "t", content = "c")]
+enum AdjacentSkips<T> {
+    Generic(#[korvo(skip_deserializing)] T),
+    Text(#[korvo(skip_deserializing)] String),
+    Both(#[korvo(skip)] T),
+}
+
+/// Untagged, a newtype whose field is not read would match any input and
+/// hide the variants after it: it matches a unit instead.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(untagged)]
+enum UntaggedSkips<T> {
+    Generic(#[korvo(skip_deserializing)] T),
+    Number(u8),
+    Both(#[korvo(skip)] T),
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[korvo(untagged)]
+enum UntaggedText {
+    Text(#[korvo(skip_deserializing)] String),
+    Number(u8),
+}
+
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 enum Generic<T, U> {
     One(T),
@@ -256,6 +308,74 @@ fn every_representation_reads_back_every_shape() {
         t: 1,
         u: "u".into(),
     });
+}
+
+/// Serializes `value` and reads it back as a `T`.
+fn read_back<T: korvo::Serialize + for<'de> korvo::Deserialize<'de> + Debug>(value: &T) -> T {
+    let tree = to_value(value).expect("serializes");
+    from_value(&tree).unwrap_or_else(|e| panic!("{value:?} from {tree}: {e}"))
+}
+
+#[test]
+fn skipped_newtype_fields_read_back_their_default() {
+    let written = || WriteOnly { n: 3 };
+    let text = || "x".to_string();
+    assert_eq!(
+        read_back(&ExternalSkips::Generic(written())),
+        ExternalSkips::Generic(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&ExternalSkips::<WriteOnly>::Text(text())),
+        ExternalSkips::Text(String::new())
+    );
+    assert_eq!(
+        read_back(&ExternalSkips::<WriteOnly>::Seven(1)),
+        ExternalSkips::Seven(7)
+    );
+    assert_eq!(
+        read_back(&ExternalSkips::Both(written())),
+        ExternalSkips::Both(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&InternalSkips::Generic(written())),
+        InternalSkips::Generic(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&InternalSkips::Both(written())),
+        InternalSkips::Both(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&AdjacentSkips::Generic(written())),
+        AdjacentSkips::Generic(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&AdjacentSkips::<WriteOnly>::Text(text())),
+        AdjacentSkips::Text(String::new())
+    );
+    assert_eq!(
+        read_back(&AdjacentSkips::Both(written())),
+        AdjacentSkips::Both(WriteOnly::default())
+    );
+    assert_eq!(
+        read_back(&UntaggedSkips::<WriteOnly>::Number(4)),
+        UntaggedSkips::Number(4)
+    );
+    assert_eq!(read_back(&UntaggedText::Number(4)), UntaggedText::Number(4));
+    assert_eq!(
+        error_of::<UntaggedText>(r#""some text""#),
+        "data did not match any variant of untagged enum UntaggedText"
+    );
+    // A unit reads as the first variant that matches one.
+    assert_eq!(
+        read_back(&UntaggedSkips::Both(written())),
+        UntaggedSkips::Generic(WriteOnly::default())
+    );
+    // The unit form stays for a field skipped both ways: a newtype's content
+    // is refused.
+    assert_eq!(
+        error_of::<ExternalSkips<WriteOnly>>(r#"{"Both": {"n": 3}}"#),
+        "invalid type: map, expected unit variant"
+    );
 }
 
 #[test]
@@ -368,7 +488,7 @@ fn adjacently_tagged_missing_content_of_newtype_variants() {
         read::<AdjacentFields<Opaque>>(r#"{"t": "SkippedSeven"}"#),
         AdjacentFields::SkippedSeven(7)
     );
-    // With content present, a skipped field is a unit variant's content.
+    // With content present, it is passed over.
     assert_eq!(
         read::<AdjacentFields<Opaque>>(r#"{"t": "SkippedSeven", "c": null}"#),
         AdjacentFields::SkippedSeven(7)

@@ -284,8 +284,8 @@ mod remote {
             self.secs
         }
 
-        pub fn note(&self) -> String {
-            self.note.clone()
+        pub fn note(&self) -> &String {
+            &self.note
         }
     }
 
@@ -347,8 +347,8 @@ impl From<AccountDef> for remote::Account {
 struct RgbDef(u8, u8, u8);
 
 /// A missing field takes the remote default's value, a private one through
-/// its getter; public fields before and after the getter fields are moved
-/// out of that value.
+/// its getter (`secs` returns its value, `note` a reference); public fields
+/// before and after the getter fields are moved out of that value.
 #[derive(Serialize, Deserialize)]
 #[korvo(remote = "remote::Timeout", default)]
 struct TimeoutDef {

@@ -51,7 +51,7 @@ TokenList missing_content(const Parameters& params, Variants variants,
       arms.push_back(k_unit_arm.expand({{"field", std::move(field)}, {"path", std::move(path)}}));
     } else if (newtype && variant.fields.front().attrs.skip_deserializing()) {
       // The field is never read: it takes its missing value, as when the
-      // content is present (read as a unit variant).
+      // content is present.
       arms.push_back(k_skipped_arm.expand(
           {{"field", std::move(field)},
            {"path", std::move(path)},

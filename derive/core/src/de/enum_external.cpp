@@ -112,8 +112,13 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
                                                        const Parameters& params,
                                                        const internals::ast::Field& field,
                                                        const internals::attr::Container& attrs) {
+  // A skipped field is not read: the Serialize side writes a unit variant
+  // when it skips the field too, else a newtype whose content is passed over.
   static const TokenTemplate k_skipped{
       "_korvo::de::VariantAccess::unit_variant(__variant)?; "
+      "_korvo::__private::Ok(«this_value»::«variant»(«default»))"};
+  static const TokenTemplate k_skipped_newtype{
+      "_korvo::de::VariantAccess::newtype_variant::<_korvo::de::IgnoredAny>(__variant)?; "
       "_korvo::__private::Ok(«this_value»::«variant»(«default»))"};
   static const TokenTemplate k_with{
       "«wrapper» _korvo::__private::Result::map("
@@ -125,10 +130,11 @@ Fragment deserialize_externally_tagged_newtype_variant(const platform::TokenNode
 
   TokenList this_value = params.printed.this_value;
   if (field.attrs.skip_deserializing()) {
+    const TokenTemplate& skipped = field.attrs.skip_serializing() ? k_skipped : k_skipped_newtype;
     return Fragment::Block(
-        k_skipped.expand({{"this_value", std::move(this_value)},
-                          {"variant", variant_ident},
-                          {"default", fragment::ExprArg(expr_is_missing(field, attrs))}}));
+        skipped.expand({{"this_value", std::move(this_value)},
+                        {"variant", variant_ident},
+                        {"default", fragment::ExprArg(expr_is_missing(field, attrs))}}));
   }
   if (const auto* with = field.attrs.deserialize_with()) {
     WithWrapper wrapper = wrap_deserialize_field_with(params, field.ty, *with);

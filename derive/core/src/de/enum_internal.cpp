@@ -81,7 +81,7 @@ Fragment deserialize_internally_tagged_variant(const Parameters& params, const V
       return internally_tagged_unit_variant(params, variant, attrs, std::move(deserializer));
     case Style::Newtype:
       return deserialize_untagged_newtype_variant(variant.ident, params, variant.fields.front(),
-                                                  deserializer);
+                                                  attrs, deserializer);
     case Style::Struct:
       return deserialize_struct(
           params, variant.fields, attrs,

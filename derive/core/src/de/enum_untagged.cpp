@@ -73,6 +73,14 @@ Fragment deserialize_untagged_enum_after(const Parameters& params, Variants vari
   std::vector<TokenList> attempts;
   for (const Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
+    // A newtype whose field is not read would accept any data, and so hide
+    // every variant after it: among untagged attempts it matches a unit.
+    if (variant.style == Style::Newtype && variant.attrs.deserialize_with() == nullptr &&
+        variant.fields.front().attrs.skip_deserializing()) {
+      attempts.push_back(fragment::Expr(
+          untagged_unit_variant(params, variant, attrs, enum_support::deserializer_ident())));
+      continue;
+    }
     attempts.push_back(fragment::Expr(
         deserialize_untagged_variant(params, variant, attrs, enum_support::deserializer_ident())));
   }
@@ -101,7 +109,7 @@ Fragment deserialize_untagged_variant(const Parameters& params, const Variant& v
       return untagged_unit_variant(params, variant, attrs, std::move(deserializer));
     case Style::Newtype:
       return deserialize_untagged_newtype_variant(variant.ident, params, variant.fields.front(),
-                                                  deserializer);
+                                                  attrs, deserializer);
     case Style::Tuple:
       return deserialize_tuple(
           params, variant.fields, attrs,
@@ -117,6 +125,7 @@ Fragment deserialize_untagged_variant(const Parameters& params, const Variant& v
 Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant_ident,
                                               const Parameters& params,
                                               const internals::ast::Field& field,
+                                              const internals::attr::Container& attrs,
                                               const TokenList& deserializer) {
   static const TokenTemplate k_with{
       "let __value: _korvo::__private::Result<«field_type», _> = «path»(«deserializer»); "
@@ -124,8 +133,21 @@ Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant
   static const TokenTemplate k_func{"<«field_type» as _korvo::Deserialize>::deserialize"};
   static const TokenTemplate k_plain{
       "_korvo::__private::Result::map(«func»(«deserializer»), «this_value»::«variant»)"};
+  // A skipped field is not read, so its type need not be deserializable: the
+  // content is passed over and the field takes its missing value.
+  static const TokenTemplate k_skipped{
+      "_korvo::__private::Result::map(<_korvo::de::IgnoredAny as "
+      "_korvo::Deserialize>::deserialize(«deserializer»), |_| "
+      "«this_value»::«variant»(«missing»))"};
 
   TokenList this_value = params.printed.this_value;
+  if (field.attrs.skip_deserializing()) {
+    return Fragment::Expr(
+        k_skipped.expand({{"deserializer", deserializer},
+                          {"this_value", std::move(this_value)},
+                          {"variant", variant_ident},
+                          {"missing", fragment::ExprArg(expr_is_missing(field, attrs))}}));
+  }
   if (const auto* with = field.attrs.deserialize_with()) {
     return Fragment::Block(k_with.expand({{"field_type", platform::to_tokens(field.ty)},
                                           {"path", platform::to_tokens(*with)},

@@ -57,9 +57,11 @@ fragment::Fragment deserialize_untagged_variant(const Parameters& params,
                                                 const internals::ast::Variant& variant,
                                                 const internals::attr::Container& attrs,
                                                 platform::TokenList deserializer);
+// A skipped field takes its missing value from `attrs`.
 fragment::Fragment deserialize_untagged_newtype_variant(const platform::TokenNode& variant_ident,
                                                         const Parameters& params,
                                                         const internals::ast::Field& field,
+                                                        const internals::attr::Container& attrs,
                                                         const platform::TokenList& deserializer);
 
 }  // namespace korvo::de

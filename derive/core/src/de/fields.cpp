@@ -193,7 +193,8 @@ TokenList expr_is_missing_seq(uint64_t index, const Field& field,
 }
 
 Style effective_style(const Variant& variant) {
-  if (variant.style == Style::Newtype && variant.fields.front().attrs.skip_deserializing()) {
+  if (variant.style == Style::Newtype && variant.fields.front().attrs.skip_deserializing() &&
+      variant.fields.front().attrs.skip_serializing()) {
     return Style::Unit;
   }
   return variant.style;

@@ -55,7 +55,8 @@ platform::TokenList expr_is_missing_seq(uint64_t index, const internals::ast::Fi
 // `«path»()`, the parentheses spanned at the path: a default function's call.
 platform::TokenList call_path(const platform::ExprPathSyntax& path);
 
-// A newtype variant whose field is skipped counts as a unit variant.
+// A newtype variant whose field is skipped both ways counts as a unit
+// variant, as the Serialize side writes it so.
 internals::ast::Style effective_style(const internals::ast::Variant& variant);
 
 // Some field is flattened and not skipped when deserializing.

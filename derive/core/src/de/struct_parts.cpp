@@ -49,7 +49,10 @@ TokenList default_through_getters(const Parameters& params,
                                   TokenList let_remote) {
   static const TokenTemplate k_mirror{
       "let __default = { «let_remote» «local» { «( «member»: «value» ),*» } };"};
-  static const TokenTemplate k_getter{"«getter»(&__default)"};
+  // A getter returns the field's type or a reference to it (cloned), as
+  // the Serialize side accepts either.
+  static const TokenTemplate k_getter{
+      "<_ as _korvo::__private::de::Owned<«ty»>>::owned(«getter»(&__default))"};
   static const TokenTemplate k_member{"__default.«member»"};
 
   if (!params.has_getter) return let_remote;
@@ -75,7 +78,8 @@ TokenList default_through_getters(const Parameters& params,
       if ((getter != nullptr) != getters) continue;
       TokenList member = platform::to_tokens(platform::to_token(field.member));
       values.push_back(getter != nullptr
-                           ? k_getter.expand({{"getter", platform::to_tokens(*getter)}})
+                           ? k_getter.expand({{"ty", platform::to_tokens(field.ty)},
+                                              {"getter", platform::to_tokens(*getter)}})
                            : k_member.expand({{"member", member}}));
       members.push_back(std::move(member));
     }

@@ -41,7 +41,8 @@ platform::TokenList let_default(const Parameters& params,
 // value cannot give them by `__default.«member»`. When some field would read
 // it so, `let_remote` (which declares `__default` as the remote type) becomes
 // `let __default = { «let_remote» «local» { … } };`: the local mirror built
-// from that value, getter fields first, before the others are moved out.
+// from that value, getter fields first, before the others are moved out. A
+// getter may return the field's type or a reference to it, which is cloned.
 platform::TokenList default_through_getters(const Parameters& params,
                                             std::span<const internals::ast::Field> fields,
                                             platform::TokenList let_remote);

@@ -123,3 +123,24 @@ where
         .deserialize_bytes(CowBytesVisitor)
         .map(From::from)
 }
+
+/// A remote getter's result as the field's own value: a getter may return
+/// the field's type or a reference to it, which is cloned. The two impls
+/// cannot overlap, since `T` never unifies with `&T`.
+pub trait Owned<T> {
+    fn owned(self) -> T;
+}
+
+impl<T> Owned<T> for T {
+    #[inline]
+    fn owned(self) -> T {
+        self
+    }
+}
+
+impl<T: Clone> Owned<T> for &T {
+    #[inline]
+    fn owned(self) -> T {
+        self.clone()
+    }
+}
