@@ -9,7 +9,8 @@ build compiles each piece as one.
 Classes: `hot` code runs for every token of every derive (the token model,
 templates, lexer, transport, printer) and is compiled at -O1 in dev profiles;
 `cold` code runs a few times per derive (parser, model, checks, generators) and
-is compiled at -Og, which takes two thirds of the time.
+is compiled at -Og (with GCC, inlining what is called once), which takes two
+thirds of the time.
 
 Every source is timed alone and its #include lines alone, at its class's
 optimisation (with the build script's GCC options); the difference is what the
@@ -48,7 +49,7 @@ HOT = {
 # What derive/build_support.rs passes to g++ in dev profiles.
 FLAGS = ["-std=c++20", "-fPIC", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
          "-ffunction-sections", "-fdata-sections", "--param=ggc-min-heapsize=524288"]
-OPT = {"hot": "-O1", "cold": "-Og"}
+OPT = {"hot": "-O1", "cold": "-Og -finline-functions-called-once"}
 
 
 def sources():
@@ -66,7 +67,7 @@ def seconds(cxx, opt, text, scratch):
     src.write_text(text)
     best = None
     for _ in range(2):
-        child = subprocess.Popen([cxx, *FLAGS, opt, f"-I{CORE}", "-c", str(src), "-o", os.devnull])
+        child = subprocess.Popen([cxx, *FLAGS, *opt.split(), f"-I{CORE}", "-c", str(src), "-o", os.devnull])
         _, status, usage = os.wait4(child.pid, 0)
         if os.waitstatus_to_exitcode(status) != 0:
             raise SystemExit(f"unity_batches: {cxx} failed on {text.strip()}")
