@@ -42,8 +42,8 @@ mod korvo_core_build {
                 dir.display()
             )
         });
-        let lock = Lock::acquire(&dir.join("build.lock"));
-        let library = compile_and_archive(core, &dir, &plan, &toolchain);
+        let mut lock = Lock::acquire(&dir.join("build.lock"));
+        let library = compile_and_archive(core, &dir, &plan, &toolchain, &mut lock);
         drop(lock);
 
         println!("cargo:rustc-link-search=native={}", dir.display());
@@ -80,7 +80,6 @@ mod korvo_core_build {
 
     /// Sources compiled as one translation unit.
     struct Batch {
-        cost: f64,
         hot: bool,
         sources: Vec<String>,
     }
@@ -209,12 +208,24 @@ mod korvo_core_build {
                     runs.push((cut[count][end], end));
                     end = cut[count][end];
                 }
-                runs.sort_by(|a, b| cost(b.0, b.1).total_cmp(&cost(a.0, a.1)));
-                // Dealt costliest first to the compiler that is free first.
+                // Costliest first (a selection: there are a few), each dealt
+                // to the compiler that is free first.
+                for i in 0..k {
+                    for j in i + 1..k {
+                        if cost(runs[j].0, runs[j].1) > cost(runs[i].0, runs[i].1) {
+                            runs.swap(i, j);
+                        }
+                    }
+                }
                 let mut loads = vec![0.0f64; jobs.clamp(1, k)];
                 for &(from, to) in &runs {
-                    let free = loads.iter_mut().min_by(|a, b| a.total_cmp(b)).unwrap();
-                    *free += cost(from, to);
+                    let mut free = 0;
+                    for (i, load) in loads.iter().enumerate() {
+                        if *load < loads[free] {
+                            free = i;
+                        }
+                    }
+                    loads[free] += cost(from, to);
                 }
                 let end = loads.iter().fold(0.0f64, |a, &b| a.max(b));
                 if best.as_ref().map_or(true, |(least, _)| end < *least) {
@@ -224,7 +235,6 @@ mod korvo_core_build {
             let runs = best.map(|(_, runs)| runs).unwrap_or_default();
             runs.into_iter()
                 .map(|(from, to)| Batch {
-                    cost: cost(from, to),
                     hot: self.pieces[from].hot,
                     sources: self.pieces[from..to]
                         .iter()
@@ -523,13 +533,18 @@ mod korvo_core_build {
     /// Compiles the batches whose object is missing or older than its inputs,
     /// in parallel, costliest first, and archives the objects when any
     /// changed. Returns the library's name.
-    fn compile_and_archive(core: &Path, dir: &Path, plan: &Plan, tc: &Toolchain) -> String {
+    fn compile_and_archive(
+        core: &Path,
+        dir: &Path,
+        plan: &Plan,
+        tc: &Toolchain,
+        lock: &mut Lock,
+    ) -> String {
         let jobs = cargo_var("NUM_JOBS")
             .and_then(|n| n.parse::<usize>().ok())
             .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
             .max(1);
-        let mut batches = plan.batches(jobs);
-        batches.sort_by(|a, b| b.cost.total_cmp(&a.cost));
+        let batches = plan.batches(jobs);
         let newest_header = plan.headers.iter().filter_map(|h| modified(h)).max();
         let mut stale = Vec::new();
         let mut objects = Vec::new();
@@ -563,30 +578,51 @@ mod korvo_core_build {
             objects.push(object);
         }
 
-        let next = std::sync::atomic::AtomicUsize::new(0);
-        let failures = std::sync::Mutex::new(Vec::new());
-        std::thread::scope(|scope| {
-            for _ in 0..jobs.min(stale.len()) {
-                scope.spawn(|| loop {
-                    let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
-                    let Some((index, hot, unity, object)) = stale.get(i) else {
-                        break;
-                    };
-                    let temporary = temporary_name(object);
-                    let result = run(tc.compile(core, *hot, unity, &temporary));
-                    let ok = matches!(&result, Ok(output) if output.status.success());
-                    if ok {
-                        rename(&temporary, object);
-                    } else {
-                        let _ = std::fs::remove_file(&temporary);
-                        failures.lock().unwrap().push((*index, result));
-                    }
-                });
+        // Up to `jobs` compilers at once, polled (std waits for one child,
+        // not for the first of several), which keeps the lock fresh. Each
+        // writes to a log that is copied to stderr in one piece when it ends,
+        // so the output of parallel compiles does not interleave.
+        let mut running = Vec::new();
+        let mut failures = Vec::new();
+        let mut next = 0;
+        while next < stale.len() || !running.is_empty() {
+            if running.len() < jobs && next < stale.len() {
+                let (index, hot, unity, object) = &stale[next];
+                next += 1;
+                let log = temporary_name(&object.with_extension("log"));
+                let temporary = temporary_name(object);
+                match spawn(tc.compile(core, *hot, unity, &temporary), &log) {
+                    Ok(child) => running.push((*index, child, log, temporary, object)),
+                    Err(e) => failures.push((*index, Err(e))),
+                }
+                continue;
             }
-        });
-        let mut failures = failures.into_inner().unwrap();
-        failures.sort_by_key(|(index, _)| *index);
-        if let Some((index, result)) = failures.into_iter().next() {
+            lock.refresh();
+            let mut ended = None;
+            for (i, (_, child, ..)) in running.iter_mut().enumerate() {
+                match child.try_wait() {
+                    Ok(Some(status)) => ended = Some((i, Ok(status))),
+                    Ok(None) => continue,
+                    Err(e) => ended = Some((i, Err(e))),
+                }
+                break;
+            }
+            let Some((i, status)) = ended else {
+                std::thread::sleep(Duration::from_millis(5));
+                continue;
+            };
+            let (index, _, log, temporary, object) = running.swap_remove(i);
+            copy_log(&log);
+            match status {
+                Ok(status) if status.success() => rename(&temporary, object),
+                status => {
+                    let _ = std::fs::remove_file(&temporary);
+                    failures.push((index, status));
+                }
+            }
+        }
+        let first = failures.into_iter().min_by_key(|(index, _)| *index);
+        if let Some((index, result)) = first {
             let files = batches[index].sources.join(", ");
             match result {
                 Err(e) => panic!(
@@ -594,9 +630,9 @@ mod korvo_core_build {
                      (g++ or clang++) or name yours in CXX",
                     tc.cxx[0]
                 ),
-                Ok(output) => panic!(
-                    "korvo: the C++ compiler `{}` failed ({}) on {files}; its output is above",
-                    tc.cxx[0], output.status
+                Ok(status) => panic!(
+                    "korvo: the C++ compiler `{}` failed ({status}) on {files}; its output is above",
+                    tc.cxx[0]
                 ),
             }
         }
@@ -636,8 +672,26 @@ mod korvo_core_build {
         library.to_string()
     }
 
-    /// Runs a tool and copies what it printed to stderr in one piece, so the
-    /// output of parallel compiles does not interleave.
+    /// Starts a tool whose output goes to `log`, named first.
+    fn spawn(mut cmd: Command, log: &Path) -> std::io::Result<std::process::Child> {
+        use std::io::Write;
+        let mut file = std::fs::File::create(log)?;
+        let _ = writeln!(file, "running: {cmd:?}");
+        cmd.stdin(Stdio::null())
+            .stdout(file.try_clone()?)
+            .stderr(file)
+            .spawn()
+    }
+
+    /// Copies a tool's log to stderr in one piece and removes it.
+    fn copy_log(log: &Path) {
+        use std::io::Write;
+        let text = std::fs::read(log).unwrap_or_default();
+        let _ = std::io::stderr().lock().write_all(&text);
+        let _ = std::fs::remove_file(log);
+    }
+
+    /// Runs a tool and copies what it printed to stderr in one piece.
     fn run(mut cmd: Command) -> std::io::Result<Output> {
         use std::io::Write;
         let output = cmd.stdin(Stdio::null()).output()?;
@@ -673,12 +727,13 @@ mod korvo_core_build {
     // ---- The lock -----------------------------------------------------------
 
     /// Held while one build script builds; the others wait. The holder
-    /// refreshes the file's time every second, so a lock left behind by a
-    /// killed build is recognised as stale and taken over.
+    /// refreshes the file's time every second while it compiles, so a lock
+    /// left behind by a killed build is recognised as stale and taken over.
     struct Lock {
         path: PathBuf,
-        stop: std::sync::Arc<std::sync::atomic::AtomicBool>,
-        heartbeat: Option<std::thread::JoinHandle<()>>,
+        file: std::fs::File,
+        beat: std::time::Instant,
+        len: u64,
     }
 
     const STALE_AFTER: Duration = Duration::from_secs(10);
@@ -705,33 +760,27 @@ mod korvo_core_build {
                     Err(e) => panic!("korvo: cannot create the lock {} ({e})", path.display()),
                 }
             };
-            let stop = std::sync::Arc::new(std::sync::atomic::AtomicBool::new(false));
-            let flag = stop.clone();
-            let heartbeat = std::thread::spawn(move || {
-                let mut len = 0;
-                while !flag.load(std::sync::atomic::Ordering::Relaxed) {
-                    std::thread::sleep(Duration::from_millis(100));
-                    len = (len + 1) % 20;
-                    if len % 10 == 0 {
-                        // A change of length updates the modification time.
-                        let _ = file.set_len(len / 10);
-                    }
-                }
-            });
             Lock {
                 path: path.to_path_buf(),
-                stop,
-                heartbeat: Some(heartbeat),
+                file,
+                beat: std::time::Instant::now(),
+                len: 0,
+            }
+        }
+
+        /// Called often while the lock is held.
+        fn refresh(&mut self) {
+            if self.beat.elapsed() >= Duration::from_secs(1) {
+                // A change of length updates the modification time.
+                self.len ^= 1;
+                let _ = self.file.set_len(self.len);
+                self.beat = std::time::Instant::now();
             }
         }
     }
 
     impl Drop for Lock {
         fn drop(&mut self) {
-            self.stop.store(true, std::sync::atomic::Ordering::Relaxed);
-            if let Some(heartbeat) = self.heartbeat.take() {
-                let _ = heartbeat.join();
-            }
             let _ = std::fs::remove_file(&self.path);
         }
     }
