@@ -19,13 +19,15 @@ pieces of about equal cost: neighbours share headers and template
 instantiations, which a batch compiles once. The pieces are then compiled and
 each file's cost is scaled by its piece's measured time over its estimate
 before cutting again (`--refine` rounds): what neighbours share is seen
-only in a whole piece. Last, the pieces and each class as one unit are
+only in a whole piece. Then the pieces and each class as one unit are
 compiled: what a class saves as one unit over its pieces apart is what each
 of its batches pays for being one more (its `overhead` line), and each piece
-costs its time less that. Run it, pinned to `--jobs` quiet cores, when the sources have
-changed much:
+costs its time less that. Last, the batches that the build script would
+compile for some numbers of jobs (`--check`) are timed, and each piece's cost
+is scaled by its batch's measured time over its estimate. Run it, pinned to
+`--jobs` quiet cores, when the sources have changed much:
 
-    tools/unity_batches.py [--pieces 12] [--cxx g++] [--jobs 3] [--refine 1] [--write]
+    tools/unity_batches.py [--pieces 20] [--cxx g++] [--jobs 3] [--refine 1] [--check 8,3] [--write]
 """
 import argparse
 import concurrent.futures
@@ -126,16 +128,56 @@ def cut_pieces(files, costs, pieces):
     return out
 
 
+def layout(rows, overheads, jobs):
+    """The batches (runs of row indices) that derive/build_support.rs compiles
+    on `jobs` compilers: neighbouring rows of one class joined so that the
+    compilers finish soonest, costliest first dealt to the one free first."""
+    n = len(rows)
+    inf = float("inf")
+
+    def cost(a, b):
+        if any(r[1] != rows[a][1] for r in rows[a:b]):
+            return inf
+        return overheads[rows[a][1]] + sum(r[0] for r in rows[a:b])
+
+    least = [[inf] * (n + 1) for _ in range(n + 1)]
+    cut = [[0] * (n + 1) for _ in range(n + 1)]
+    least[0][0] = 0.0
+    for k in range(1, n + 1):
+        for i in range(k, n + 1):
+            for j in range(k - 1, i):
+                worst = max(least[k - 1][j], cost(j, i))
+                if worst < least[k][i]:
+                    least[k][i], cut[k][i] = worst, j
+    best = None
+    for k in range(1, n + 1):
+        if least[k][n] == inf:
+            continue
+        runs, end = [], n
+        for count in range(k, 0, -1):
+            runs.append((cut[count][end], end))
+            end = cut[count][end]
+        runs.sort(key=lambda r: -cost(*r))
+        loads = [0.0] * max(1, min(jobs, k))
+        for r in runs:
+            loads[loads.index(min(loads))] += cost(*r)
+        if best is None or max(loads) < best[0]:
+            best = (max(loads), runs)
+    return best[1]
+
+
 def unit_texts(pieces):
     return [(OPT[cls], "".join(f'#include "{rel}"\n' for rel in run)) for cls, run in pieces]
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--pieces", type=int, default=12)
+    ap.add_argument("--pieces", type=int, default=20)
     ap.add_argument("--cxx", default="g++")
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--refine", type=int, default=1)
+    ap.add_argument("--check", type=lambda t: [int(j) for j in t.split(",")], default=[8, 3],
+                    help="jobs whose batches are timed to correct the costs (default 8,3)")
     ap.add_argument("--write", action="store_true", help="rewrite unity_batches.txt")
     args = ap.parse_args()
 
@@ -172,8 +214,21 @@ def main():
             merges = len(apart) - 1
             overheads[cls] = max((sum(apart) - whole[cls]) / merges, 0.0) if merges else overhead
 
-    rows = [[max(t - overheads[cls], 0.05), cls, list(run)]
-            for (cls, run), t in zip(pieces, took)]
+        rows = [[max(t - overheads[cls], 0.05), cls, list(run)]
+                for (cls, run), t in zip(pieces, took)]
+        # The batches the build script would compile for these jobs, timed:
+        # each piece's cost is scaled by its batch's measured time over its
+        # estimate, so the balance holds where it matters.
+        for jobs in args.check:
+            batches = layout(rows, overheads, jobs)
+            texts = [(OPT[rows[a][1]], "".join(f'#include "{rel}"\n' for r in rows[a:b]
+                                               for rel in r[2])) for a, b in batches]
+            took = list(pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch), texts))
+            print(f"{jobs} jobs: batches took " + " ".join(f"{t:.1f}" for t in took) + " s")
+            for (a, b), t in zip(batches, took):
+                estimate = sum(r[0] for r in rows[a:b])
+                for r in rows[a:b]:
+                    r[0] *= max(t - overheads[r[1]], 0.05) / estimate
     for fallback in FALLBACKS:
         holder = [r for r in rows if any(f.startswith(fallback) for f in r[2])][-1]
         holder[2].append(fallback)
