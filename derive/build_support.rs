@@ -544,8 +544,36 @@ mod korvo_core_build {
             .and_then(|n| n.parse::<usize>().ok())
             .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
             .max(1);
-        let batches = plan.batches(jobs);
         let newest_header = plan.headers.iter().filter_map(|h| modified(h)).max();
+        let (library, file) = if tc.msvc_style {
+            ("korvo_core", "korvo_core.lib")
+        } else {
+            ("korvo_core", "libkorvo_core.a")
+        };
+        let library_path = dir.join(file);
+        let listing = dir.join("archive.list");
+        // The archive's listing names its objects, then every source with its
+        // class. An archive newer than all sources and headers whose sources
+        // and classes are these is up to date whatever batches it was built
+        // from: a build with other jobs does not compile the core again.
+        let mut contents = String::new();
+        for piece in &plan.pieces {
+            for source in &piece.sources {
+                let class = if piece.hot { "hot" } else { "cold" };
+                contents.push_str(&format!("{class} {source}\n"));
+            }
+        }
+        let built = modified(&library_path);
+        let listed = std::fs::read_to_string(&listing).unwrap_or_default();
+        let sources = plan.pieces.iter().flat_map(|p| &p.sources);
+        let newest = sources.filter_map(|s| modified(&core.join(s))).max();
+        if built.is_some_and(|built| newest.max(newest_header).is_some_and(|t| t <= built))
+            && listed.split_once("\n\n").map(|(_, c)| c) == Some(contents.as_str())
+        {
+            return library.to_string();
+        }
+
+        let batches = plan.batches(jobs);
         let mut stale = Vec::new();
         let mut objects = Vec::new();
         for (index, batch) in batches.iter().enumerate() {
@@ -637,20 +665,13 @@ mod korvo_core_build {
             }
         }
 
-        let (library, file) = if tc.msvc_style {
-            ("korvo_core", "korvo_core.lib")
-        } else {
-            ("korvo_core", "libkorvo_core.a")
-        };
-        let library_path = dir.join(file);
-        let listing = dir.join("archive.list");
-        let members: String = objects
+        let mut members: String = objects
             .iter()
             .map(|o| format!("{}\n", o.display()))
             .collect();
-        let unchanged = stale.is_empty()
-            && library_path.exists()
-            && std::fs::read_to_string(&listing).ok().as_deref() == Some(members.as_str());
+        members.push('\n');
+        members.push_str(&contents);
+        let unchanged = stale.is_empty() && built.is_some() && listed == members;
         if !unchanged {
             // A fresh archive, renamed into place: `ar` would otherwise add to
             // the old one, and another crate may be linking it right now.
