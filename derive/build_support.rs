@@ -66,26 +66,28 @@ mod korvo_core_build {
     /// compile costs in CPU seconds: each piece's share and what each batch
     /// of a class pays for being one more (headers, templates and inline
     /// functions compiled again), cold and hot.
-    struct Plan {
-        pieces: Vec<Piece>,
+    // What the tests of the batches see (e2e/tests/unity_batches.rs) is
+    // `pub(super)`.
+    pub(super) struct Plan {
+        pub(super) pieces: Vec<Piece>,
         overhead: [f64; 2],
         headers: Vec<PathBuf>,
     }
 
-    struct Piece {
+    pub(super) struct Piece {
         cost: f64,
-        hot: bool,
-        sources: Vec<String>,
+        pub(super) hot: bool,
+        pub(super) sources: Vec<String>,
     }
 
     /// Sources compiled as one translation unit.
-    struct Batch {
-        hot: bool,
-        sources: Vec<String>,
+    pub(super) struct Batch {
+        pub(super) hot: bool,
+        pub(super) sources: Vec<String>,
     }
 
     impl Plan {
-        fn read(core: &Path) -> Plan {
+        pub(super) fn read(core: &Path) -> Plan {
             let listing = core.join("unity_batches.txt");
             let text = std::fs::read_to_string(&listing).unwrap_or_else(|e| {
                 panic!("korvo: the C++ core is not at {} ({e})", core.display())
@@ -171,7 +173,7 @@ mod korvo_core_build {
         /// takes the fewest batches, eight take more, each paying for its
         /// headers again. Of layouts that finish as soon, the one of fewest
         /// batches, which costs the least CPU.
-        fn batches(&self, jobs: usize) -> Vec<Batch> {
+        pub(super) fn batches(&self, jobs: usize) -> Vec<Batch> {
             let n = self.pieces.len();
             let cost = |from: usize, to: usize| {
                 let run = &self.pieces[from..to];
