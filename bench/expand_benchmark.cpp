@@ -184,7 +184,9 @@ Case load_case(const std::string& dir, const std::string& item) {
   for (auto _ : state) {
     WireBuffer in_wire = platform::encode_tokens(c.input, c.span_count);
     TokenList in_list = platform::decode_tokens(view(in_wire, c.span_count));
-    WireBuffer out_wire = platform::encode_tokens(out.tokens, c.span_count);
+    // As records: the decoder reads what the compiler sends, never text runs.
+    WireBuffer out_wire =
+        platform::encode_tokens(out.tokens, c.span_count, platform::WireRuns::RecordsOnly);
     TokenList out_list = platform::decode_tokens(view(out_wire, c.span_count));
     benchmark::DoNotOptimize(in_list.data());
     benchmark::DoNotOptimize(out_list.data());
