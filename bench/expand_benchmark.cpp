@@ -5,7 +5,7 @@
 //   <derive>/entry/<item>       the C entry point: decode, expand, encode
 //   <derive>/expand/<item>      the expansion alone, token list in and out
 //   <derive>/floor_lex/<item>   lex the input and output texts, copy both lists
-//   <derive>/floor_wire/<item>  wire encode + decode of the input and output
+//   <derive>/floor_wire/<item>  wire encode + decode of the input and output, as records
 // The floors use the same input and the same output tokens the derive produced,
 // so the table printed after the run gives each item's ratio to its floors.
 #include <benchmark/benchmark.h>
