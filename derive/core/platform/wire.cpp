@@ -207,49 +207,61 @@ class Encoder {
   WireBuffer run(const TokenList& list) {
     // Sized once: the buffers never move while they fill.
     size_t records = 0, text = 0;
-    measure(list, records, text, 0);
+    if (text_runs_) {
+      measure<true>(list, records, text, 0);
+    } else {
+      measure<false>(list, records, text, 0);
+    }
     out_.records.resize(records);
     // Slack for the last short text, which is copied as its whole inline buffer.
     out_.text.resize(text + k_text_slack);
-    encode_list(list, 0, text_runs_);
+    if (text_runs_) {
+      encode_list<true>(list, 0);
+    } else {
+      encode_list<false>(list, 0);
+    }
     out_.records.resize(next_record_);
     out_.text.resize(next_text_);
     return std::move(out_);
   }
 
  private:
-  // Counts the records and text, with room for a space after each token and
-  // after a group's opener, as text runs have them. With text runs, also
-  // notes for each group whether it may go whole as text, so that encoding
-  // never scans a group twice, and returns the tokens of `list` plus one if
-  // all of it may, else 0. Bounded like encoding: a tree too deep is refused
-  // there, before any of it is measured below that depth.
+  // Counts the records and text. With text runs (`Runs`), also leaves room
+  // for a space after each token and after a group's opener, notes for each
+  // group whether it may go whole as text, so that encoding never scans a
+  // group twice, and returns the tokens of `list` plus one if all of it may,
+  // else 0. Bounded like encoding: a tree too deep is refused there, before
+  // any of it is measured below that depth.
+  template <bool Runs>
   size_t measure(const TokenList& list, size_t& records, size_t& text, size_t depth) {
-    size_t fit = text_runs_ ? 1 : 0;
+    size_t fit = Runs ? 1 : 0;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
       const TokenNode& node = list[i];
       if (!node.is_group()) {
         ++records;
-        text += node.text.size() + 1;
-        if (fit != 0) fit = leaf_in_text(node, i + 1 < n ? &list[i + 1] : nullptr) ? fit + 1 : 0;
+        text += node.text.size();
+        if constexpr (Runs) {
+          ++text;
+          if (fit != 0) fit = leaf_in_text(node, i + 1 < n ? &list[i + 1] : nullptr) ? fit + 1 : 0;
+        }
         continue;
       }
       if (depth >= k_wire_max_depth) {
         // Refused when encoding reaches it; a run stops before it.
-        if (text_runs_) groups_.push_back(GroupFit{0, 0});
+        if constexpr (Runs) groups_.push_back(GroupFit{0, 0});
         fit = 0;
         continue;
       }
       records += 2;
-      text += 4;
-      if (!text_runs_) {
-        measure(node.children, records, text, depth + 1);
+      if constexpr (!Runs) {
+        measure<false>(node.children, records, text, depth + 1);
         continue;
       }
+      text += 4;
       size_t slot = groups_.size();
       groups_.emplace_back();
-      size_t inner = measure(node.children, records, text, depth + 1);
+      size_t inner = measure<true>(node.children, records, text, depth + 1);
       size_t tokens = inner != 0 && group_in_text(node) ? inner : 0;
       groups_[slot] = GroupFit{static_cast<uint32_t>(groups_.size() - slot - 1),
                                static_cast<uint32_t>(std::min<size_t>(tokens, UINT32_MAX))};
@@ -258,14 +270,15 @@ class Encoder {
     return fit;
   }
 
-  // Writes a text run wherever a call-site token starts one; whatever a run
-  // stops at, and a run too short to pay, goes as records. Returns the trees
-  // written as records.
-  size_t encode_list(const TokenList& list, size_t depth, bool runs) {
+  // With `Runs`, writes a text run wherever a call-site token starts one;
+  // whatever a run stops at, and a run too short to pay, goes as records.
+  // Returns the trees written as records.
+  template <bool Runs>
+  size_t encode_list(const TokenList& list, size_t depth) {
     const size_t n = list.size();
     size_t i = 0, trees = 0;
     while (i < n) {
-      if (runs && starts_run(list[i])) {
+      if (Runs && starts_run(list[i])) {
         Run run = find_run(list, i);
         if (run.tokens >= k_wire_min_text_run) {
           size_t start = next_text_;
@@ -278,20 +291,21 @@ class Encoder {
         }
         // Nothing inside a short run makes a long one.
         trees += run.end - i;
-        for (; i < run.end; ++i) encode_node(list[i], depth, false);
+        for (; i < run.end; ++i) encode_node<false>(list[i], depth);
         if (i == n) break;
       }
-      encode_node(list[i], depth, runs);
+      encode_node<Runs>(list[i], depth);
       ++trees;
       ++i;
     }
     return trees;
   }
 
-  KORVO_WIRE_INLINE void encode_node(const TokenNode& node, size_t depth, bool runs) {
+  template <bool Runs>
+  KORVO_WIRE_INLINE void encode_node(const TokenNode& node, size_t depth) {
     switch (node.kind) {
       case TokenKind::Group:
-        return encode_group(node, depth, runs);
+        return encode_group<Runs>(node, depth);
       case TokenKind::Ident:
         if (!is_valid_ident(node.text)) refuse(node, "invalid identifier");
         return leaf(node, is_raw(node.text) ? WireKind::RawIdent : WireKind::Ident, 0);
@@ -305,20 +319,26 @@ class Encoder {
     refuse(node, "unknown token kind");
   }
 
-  void encode_group(const TokenNode& node, size_t depth, bool runs) {
+  template <bool Runs>
+  void encode_group(const TokenNode& node, size_t depth) {
     if (depth >= k_wire_max_depth) refuse(node, "groups nested too deeply");
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
+    // Kept in step with measure() even in a short run's records.
     ++next_group_;
     size_t open = next_record_;
     add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
                           static_cast<uint8_t>(node.delimiter), 0, span(node, node.span),
-                          span(node, node.span_open), span(node, node.span_close), 0, 0});
+                          span(node, node.span_open), span(node, node.span_close),
+                          clamp_hint(node.children.size()), 0});
+    size_t trees = encode_list<Runs>(node.children, depth + 1);
     // The children hint counts the trees the shim collects for the group,
     // which text runs make fewer than its children.
-    size_t trees = encode_list(node.children, depth + 1, runs);
-    out_.records[open].text_start =
-        static_cast<uint32_t>(std::min<size_t>(trees, std::numeric_limits<uint32_t>::max()));
+    if constexpr (Runs) out_.records[open].text_start = clamp_hint(trees);
     add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
+  }
+
+  static uint32_t clamp_hint(size_t n) {
+    return static_cast<uint32_t>(std::min<size_t>(n, std::numeric_limits<uint32_t>::max()));
   }
 
   KORVO_WIRE_INLINE void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {
