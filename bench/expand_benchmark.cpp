@@ -5,7 +5,7 @@
 //   <derive>/entry/<item>       the C entry point: decode, expand, encode
 //   <derive>/expand/<item>      the expansion alone, token list in and out
 //   <derive>/floor_lex/<item>   lex the input and output texts, copy both lists
-//   <derive>/floor_wire/<item>  wire encode + decode of the input and output
+//   <derive>/floor_wire/<item>  wire encode + decode of the input and output, as records
 // The floors use the same input and the same output tokens the derive produced,
 // so the table printed after the run gives each item's ratio to its floors.
 #include <benchmark/benchmark.h>
@@ -184,7 +184,9 @@ Case load_case(const std::string& dir, const std::string& item) {
   for (auto _ : state) {
     WireBuffer in_wire = platform::encode_tokens(c.input, c.span_count);
     TokenList in_list = platform::decode_tokens(view(in_wire, c.span_count));
-    WireBuffer out_wire = platform::encode_tokens(out.tokens, c.span_count);
+    // As records: the decoder reads what the compiler sends, never text runs.
+    WireBuffer out_wire =
+        platform::encode_tokens(out.tokens, c.span_count, platform::WireRuns::RecordsOnly);
     TokenList out_list = platform::decode_tokens(view(out_wire, c.span_count));
     benchmark::DoNotOptimize(in_list.data());
     benchmark::DoNotOptimize(out_list.data());

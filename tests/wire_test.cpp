@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/lexer.hpp"
 #include "src/ffi.hpp"
+#include "src/lib.hpp"
 
 namespace korvo::platform {
 namespace {
@@ -15,7 +21,8 @@ constexpr uint8_t k_open_kind = static_cast<uint8_t>(WireKind::GroupOpen);
 
 // One line per record: kind, flag, spans, text; a group-open's children hint.
 std::vector<std::string> dump(const WireBuffer& buffer) {
-  static const char* const k_kinds[] = {"open", "close", "ident", "raw", "punct", "literal"};
+  static const char* const k_kinds[] = {"open",  "close",   "ident", "raw",
+                                        "punct", "literal", "text"};
   std::vector<std::string> lines;
   for (const WireRecord& r : buffer.records) {
     std::string line = std::string(k_kinds[r.kind]) + " " + std::to_string(r.flag) + " @" +
@@ -150,7 +157,7 @@ TEST(Wire, AcceptsTheDeepestAllowedNesting) {
   records.insert(records.end(), k_wire_max_depth, close());
   WireBuffer buffer{records, ""};
   TokenList decoded = decode_tokens(view(buffer, 1));
-  EXPECT_EQ(encode_tokens(decoded, 1).records.size(), records.size());
+  EXPECT_EQ(encode_tokens(decoded, 1, WireRuns::RecordsOnly).records.size(), records.size());
 }
 
 // A hostile children hint on every level of the deepest nesting may not turn a
@@ -169,7 +176,7 @@ TEST(Wire, BoundsTheChildrenHints) {
   // The hints reserve at most one node per record; beyond that, each list
   // holds only what it really contains.
   EXPECT_LE(reserved, 2 * records.size());
-  EXPECT_EQ(encode_tokens(decoded, 1).records.size(), records.size());
+  EXPECT_EQ(encode_tokens(decoded, 1, WireRuns::RecordsOnly).records.size(), records.size());
 }
 
 TEST(Wire, RefusesToEncodeWhatTheShimCouldNotRebuild) {
@@ -199,6 +206,241 @@ TEST(Wire, RefusesToEncodeWhatTheShimCouldNotRebuild) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
+}
+
+// What the shim builds from a reply, the project's lexer standing in for the
+// compiler's: a text record's tokens, lexed, take the call-site span.
+TokenList read_reply(const WireBuffer& b, size_t& i) {
+  TokenList list;
+  while (i < b.records.size()) {
+    const WireRecord& r = b.records[i++];
+    std::string_view text(b.text.data() + r.text_start, r.text_len);
+    switch (static_cast<WireKind>(r.kind)) {
+      case WireKind::GroupClose:
+        return list;
+      case WireKind::GroupOpen: {
+        TokenList children = read_reply(b, i);
+        list.push_back(spanned_group(static_cast<GroupDelimiter>(r.flag), std::move(children),
+                                     r.span, r.span_open, r.span_close));
+        break;
+      }
+      case WireKind::Ident:
+      case WireKind::RawIdent:
+        list.push_back(make_ident(text, SourceSpan{r.span}));
+        break;
+      case WireKind::Punct:
+        list.push_back(make_punct(text[0], static_cast<PunctSpacing>(r.flag), SourceSpan{r.span}));
+        break;
+      case WireKind::Literal:
+        list.push_back(make_literal_raw(std::string(text), SourceSpan{r.span}));
+        break;
+      case WireKind::Text:
+        EXPECT_EQ(r.span, 0u);
+        list.append(lex_or_throw(text));
+        break;
+    }
+  }
+  return list;
+}
+
+TokenList read_reply(const WireBuffer& b) {
+  size_t i = 0;
+  TokenList list = read_reply(b, i);
+  EXPECT_EQ(i, b.records.size()) << "a group closed that was never opened";
+  return list;
+}
+
+size_t count_text_records(const WireBuffer& b) {
+  return static_cast<size_t>(std::count_if(b.records.begin(), b.records.end(), [](const auto& r) {
+    return r.kind == static_cast<uint8_t>(WireKind::Text);
+  }));
+}
+
+// Call-site tokens lexed as the compiler hands them over.
+TokenList call_site(std::string_view source) {
+  return lex_or_throw(source);
+}
+
+// Enough call-site tokens to make a run of their own.
+std::string filler() {
+  std::string text;
+  for (size_t i = 0; i < k_wire_min_text_run; ++i) text += "x ";
+  return text;
+}
+
+// Each case: its tokens (after the filler, all call-site unless changed), and
+// the records after the filler's text, which stand for the tokens a text run
+// must leave out. Every case must read back token for token, span for span.
+TEST(WireText, LeavesOutWhatWouldLexDifferently) {
+  struct Case {
+    const char* name;
+    TokenList tokens;
+    std::vector<std::string> records;
+  };
+  auto with = [](std::string_view source, auto change) {
+    TokenList list = call_site(source);
+    change(list);
+    return list;
+  };
+  auto joint = [](size_t at) {
+    return [at](TokenList& l) { l[at].spacing = PunctSpacing::Joint; };
+  };
+  const std::string f = "text 0 @0/0/0 " + filler();
+  std::vector<Case> cases;
+  cases.push_back({"operators and lifetimes",
+                   call_site("impl<'de> a::b => c ..= d; 'static"),
+                   {f + "impl < 'de > a :: b => c ..= d ; 'static "}});
+  cases.push_back({"raw identifiers and literals",
+                   call_site(R"(r#type r#fn "s\n" r"raw" b"b" b'b' 'c' 1u8 2.5e3 br"x")"),
+                   {f + R"(r#type r#fn "s\n" r"raw" b"b" b'b' 'c' 1u8 2.5e3 br"x" )"}});
+  cases.push_back({"apart, puncts that must not merge",
+                   call_site("/ / / * # # & & - -"),
+                   {f + "/ / / * # # & & - - "}});
+  cases.push_back(
+      {"joint `/` before `/` or `*` would open a comment",
+       with("/ / /", [](TokenList& l) { l[0].spacing = l[1].spacing = PunctSpacing::Joint; }),
+       {f, "punct 1 @0/0/0 /", "punct 1 @0/0/0 /", "punct 0 @0/0/0 /"}});
+  cases.push_back({"joint `/` before `*`",
+                   with("/ * y", joint(0)),
+                   {f, "punct 1 @0/0/0 /", "punct 0 @0/0/0 *", "ident 0 @0/0/0 y"}});
+  cases.push_back({"`##` is reserved",
+                   with("# # y", joint(0)),
+                   {f, "punct 1 @0/0/0 #", "punct 0 @0/0/0 #", "ident 0 @0/0/0 y"}});
+  cases.push_back({"joint before a lifetime's `'`",
+                   with("& 'a", joint(0)),
+                   {f, "punct 1 @0/0/0 &", "punct 1 @0/0/0 '", "ident 0 @0/0/0 a"}});
+  cases.push_back(
+      {"`'` alone, or before a raw identifier",
+       {make_punct('\'', PunctSpacing::Alone), make_ident("a"),
+        make_punct('\'', PunctSpacing::Joint), make_ident("r#b")},
+       {f, "punct 0 @0/0/0 '", "ident 0 @0/0/0 a", "punct 1 @0/0/0 '", "raw 0 @0/0/0 r#b"}});
+  cases.push_back(
+      {"joint before the end of the list", with(";", joint(0)), {f, "punct 1 @0/0/0 ;"}});
+  cases.push_back(
+      {"joint before a group or an identifier",
+       with("= (a) - b", [](TokenList& l) { l[0].spacing = l[2].spacing = PunctSpacing::Joint; }),
+       {f, "punct 1 @0/0/0 =", "open 0 @0/0/0 n=1", "ident 0 @0/0/0 a", "close 0 @0/0/0",
+        "punct 1 @0/0/0 -", "ident 0 @0/0/0 b"}});
+  cases.push_back({"a negative literal", {make_literal_raw("-1")}, {f, "literal 0 @0/0/0 -1"}});
+  cases.push_back({"a c-string needs edition 2021",
+                   {make_literal_raw("c\"a\"")},
+                   {f, "literal 0 @0/0/0 c\"a\""}});
+  cases.push_back({"a chain of joint puncts cut short",
+                   with("..=", [](TokenList& l) { l[2].set_span(SourceSpan{1}); }),
+                   {f, "punct 1 @0/0/0 .", "punct 1 @0/0/0 .", "punct 0 @1/1/1 ="}});
+  cases.push_back({"a token with a span of its own",
+                   with(":: y", [](TokenList& l) { l[0].set_span(SourceSpan{1}); }),
+                   {f, "punct 1 @1/1/1 :", "punct 0 @0/0/0 :", "ident 0 @0/0/0 y"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TokenList list = call_site(filler());
+    list.append(c.tokens);
+    WireBuffer encoded = encode_tokens(list, 2);
+    EXPECT_EQ(dump(encoded), c.records);
+    TokenList read = read_reply(encoded);
+    EXPECT_EQ(read, list) << to_string(read);
+    EXPECT_TRUE(same_spans(read, list));
+  }
+}
+
+// Groups go whole as text or not at all; a group that cannot still holds runs.
+TEST(WireText, WritesGroupsWholeOrAsRecords) {
+  const std::string x = filler();
+  TokenList list = call_site("{ " + x + "} ( " + x + "y ) [ " + x + "] " + x);
+  list[1].children.back().set_span(SourceSpan{1});  // y
+  list[2].delimiter = GroupDelimiter::None;         // [ ... ] undelimited
+  list.push_back(make_ident("z"));
+  WireBuffer encoded = encode_tokens(list, 2);
+  std::vector<std::string> expected = {
+      "text 0 @0/0/0 { " + x + "} ",
+      "open 0 @0/0/0 n=1",
+      "text 0 @0/0/0 " + x,
+      "ident 0 @1/1/1 y",
+      "close 0 @0/0/0",
+      "open 3 @0/0/0 n=0",
+      "text 0 @0/0/0 " + x,
+      "close 0 @0/0/0",
+      "text 0 @0/0/0 " + x + "z ",
+  };
+  EXPECT_EQ(dump(encoded), expected);
+  TokenList read = read_reply(encoded);
+  EXPECT_EQ(read, list);
+  EXPECT_TRUE(same_spans(read, list));
+
+  // A run one token short goes as records; records alone on request.
+  TokenList short_run = call_site(filler());
+  short_run.clear();
+  for (size_t i = 0; i + 1 < k_wire_min_text_run; ++i) short_run.push_back(make_ident("x"));
+  EXPECT_EQ(count_text_records(encode_tokens(short_run, 1)), 0u);
+  short_run.push_back(make_ident("x"));
+  EXPECT_EQ(count_text_records(encode_tokens(short_run, 1)), 1u);
+  EXPECT_EQ(count_text_records(encode_tokens(short_run, 1, WireRuns::RecordsOnly)), 0u);
+}
+
+// Nesting as deep as the project's lexer reads goes as one text: each group
+// skips the entries of the groups inside it.
+TEST(WireText, WritesDeepNestingAsOneText) {
+  TokenNode deep = make_group(GroupDelimiter::Parenthesis, call_site(filler()));
+  for (size_t i = 1; i < k_lexer_max_group_depth; ++i) {
+    deep = make_group(i % 2 == 0 ? GroupDelimiter::Parenthesis : GroupDelimiter::Bracket,
+                      TokenList{make_ident("x"), deep, make_group(GroupDelimiter::Brace, {})});
+  }
+  TokenList list{deep};
+  WireBuffer encoded = encode_tokens(list, 1);
+  EXPECT_EQ(encoded.records.size(), 1u);
+  TokenList read = read_reply(encoded);
+  EXPECT_EQ(read, list);
+}
+
+namespace fs = std::filesystem;
+
+// Every item of the expansion seed corpus, the regression inputs and the
+// benchmark corpus.
+std::vector<fs::path> corpus_items() {
+  const fs::path root = fs::path(__FILE__).parent_path().parent_path();
+  std::vector<fs::path> paths;
+  for (const fs::path& dir : {root / "fuzz/corpus/expand_fuzzer", root / "tests/regressions/expand",
+                              root / "bench/corpus"}) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() == ".rs") paths.push_back(entry.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Both derives' expansions of every corpus item read back from their text
+// runs token for token, spacing and spans included.
+TEST(WireText, ExpansionsOfTheCorporaReadBackTheSame) {
+  size_t items = 0, text_records = 0;
+  for (const fs::path& path : corpus_items()) {
+    SCOPED_TRACE(path.filename().string());
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream source;
+    source << in.rdbuf();
+    std::vector<SpanPos> positions;
+    LexOptions options;
+    options.distinct_spans = true;
+    options.positions = &positions;
+    TokenList input = lex_or_throw(source.str(), options);
+    const auto span_count = static_cast<uint32_t>(positions.size() + 1);
+    for (auto derive : {derive_serialize, derive_deserialize}) {
+      TokenList out;
+      try {
+        out = derive(input);
+      } catch (const InternalError&) {
+        continue;  // refused by failing; determinism_test covers that
+      }
+      WireBuffer encoded = encode_tokens(out, span_count);
+      text_records += count_text_records(encoded);
+      TokenList read = read_reply(encoded);
+      EXPECT_EQ(read, out);
+      EXPECT_TRUE(same_spans(read, out));
+      ++items;
+    }
+  }
+  EXPECT_GT(items, 50u);
+  EXPECT_GT(text_records, items * 3);
 }
 
 TEST(Ffi, ReturnsTokensOrTheFailureMessage) {

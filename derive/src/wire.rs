@@ -7,6 +7,10 @@
 //! keeps them in a table and sends indices; index 0 is `Span::call_site()`.
 //! A group-open's `text_start` holds the number of the group's direct
 //! children: a capacity hint, which readers bound and never rely on.
+//!
+//! In a reply, a text record stands for a run of sibling tokens, all with the
+//! call-site span, written as source text: the core has chosen and written
+//! it so that the compiler's lexer gives back exactly those tokens.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -18,6 +22,7 @@ pub const IDENT: u8 = 2;
 pub const RAW_IDENT: u8 = 3;
 pub const PUNCT: u8 = 4;
 pub const LITERAL: u8 = 5;
+pub const TEXT: u8 = 6;
 
 /// `flag` is the delimiter of a group-open (0 parenthesis, 1 brace, 2 bracket,
 /// 3 none) or the spacing of a punct (0 alone, 1 joint).
@@ -270,6 +275,45 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
     call(entry, &flat).to_stream(&flat.spans)
 }
 
+/// The tokens of one list as they are rebuilt: trees, and once a text record
+/// has come, the streams before them.
+struct Level {
+    trees: Vec<TokenTree>,
+    streams: Vec<TokenStream>,
+}
+
+impl Level {
+    fn with_capacity(trees: usize) -> Level {
+        Level {
+            trees: Vec::with_capacity(trees),
+            streams: Vec::new(),
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if self.trees.is_empty() && self.streams.len() == 1 {
+            if let Some(stream) = self.streams.pop() {
+                return stream;
+            }
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.into_iter().collect());
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
 /// One pass over untrusted records: every index, range and text is checked.
 ///
 /// Written for a proc macro built at opt-level 0, as a user's dev profile has
@@ -278,8 +322,8 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
 pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let text = std::str::from_utf8(text)
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
-    let mut open: Vec<(Vec<TokenTree>, Delimiter, Span)> = Vec::new();
-    let mut current: Vec<TokenTree> = Vec::with_capacity(records.len());
+    let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
+    let mut current = Level::with_capacity(records.len());
     // What the groups' capacity hints may reserve in all: one tree per record.
     let mut budget = records.len();
     for (i, record) in records.iter().enumerate() {
@@ -294,7 +338,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 };
                 let hint = (record.text_start as usize).min(budget);
                 budget -= hint;
-                let outer = std::mem::replace(&mut current, Vec::with_capacity(hint));
+                let outer = std::mem::replace(&mut current, Level::with_capacity(hint));
                 open.push((outer, delimiter, span_at(spans, record.span, i)));
                 continue;
             }
@@ -303,10 +347,22 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     Some(group) => group,
                     None => bad_record(i, "group closed but never opened"),
                 };
-                let mut group = Group::new(delimiter, current.into_iter().collect());
+                let inner = std::mem::replace(&mut current, outer);
+                let mut group = Group::new(delimiter, inner.finish());
                 group.set_span(whole);
-                current = outer;
                 TokenTree::Group(group)
+            }
+            TEXT => {
+                if record.flag != 0 || record.span != 0 {
+                    bad_record(i, "text record with a flag or span");
+                }
+                // Lexed tokens take `Span::call_site()`, span 0 of the table.
+                let source = text_at(text, record, i);
+                match source.parse::<TokenStream>() {
+                    Ok(stream) => current.push_stream(stream),
+                    Err(_) => bad_record(i, &format!("text that does not lex: `{source}`")),
+                }
+                continue;
             }
             IDENT => {
                 let name = text_at(text, record, i);
@@ -347,12 +403,12 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
             }
             other => bad_record(i, &format!("unknown record kind {other}")),
         };
-        current.push(tree);
+        current.trees.push(tree);
     }
     if !open.is_empty() {
         internal(format_args!("group opened but never closed"));
     }
-    current.into_iter().collect()
+    current.finish()
 }
 
 #[cold]

@@ -68,6 +68,8 @@ class Decoder {
         return add_punct(r);
       case WireKind::Literal:
         return add_literal(r);
+      case WireKind::Text:
+        reject(index_, "text record in the compiler's tokens");
     }
     reject(index_, "unknown record kind " + std::to_string(r.kind));
   }
@@ -178,48 +180,132 @@ class Decoder {
                       "` back to the compiler: " + why);
 }
 
+// True if `c` joint with the punct `next` lexes back as the same two
+// characters, joint: not a comment opener, and no `##`, which edition 2024
+// reserves.
+KORVO_WIRE_INLINE bool joins_in_text(char c, char next) {
+  if (next == '\'') return false;
+  if (c == '/') return next != '/' && next != '*';
+  return c != '#' || next != '#';
+}
+
+// A literal whose source text lexes as that literal in every edition and
+// context. A leading `-` (a negative number the constructors made) would lex
+// as a punct; `c"..."` needs edition 2021.
+KORVO_WIRE_INLINE bool literal_in_text(std::string_view t) {
+  char c = t[0];
+  return (c >= '0' && c <= '9') || c == '"' || c == '\'' || c == 'b' || c == 'r';
+}
+
 class Encoder {
   static constexpr size_t k_text_slack = sizeof(TokenText);
 
  public:
-  explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
+  Encoder(uint32_t span_count, WireRuns runs)
+      : span_count_(span_count), text_runs_(runs == WireRuns::Text) {}
 
   WireBuffer run(const TokenList& list) {
     // Sized once: the buffers never move while they fill.
     size_t records = 0, text = 0;
-    measure(list, records, text);
+    if (text_runs_) {
+      measure<true>(list, records, text, 0);
+    } else {
+      measure<false>(list, records, text, 0);
+    }
     out_.records.resize(records);
     // Slack for the last short text, which is copied as its whole inline buffer.
     out_.text.resize(text + k_text_slack);
-    encode_list(list, 0);
+    if (text_runs_) {
+      encode_list<true>(list, 0);
+    } else {
+      encode_list<false>(list, 0);
+    }
     out_.records.resize(next_record_);
     out_.text.resize(next_text_);
     return std::move(out_);
   }
 
  private:
-  // Bounded like encoding: a tree too deep is refused there, before any of it
-  // is measured below that depth.
-  static void measure(const TokenList& list, size_t& records, size_t& text, size_t depth = 0) {
-    for (const TokenNode& node : list) {
+  // Counts the records and text. With text runs (`Runs`), also leaves room
+  // for a space after each token and after a group's opener, notes for each
+  // group whether it may go whole as text, so that encoding never scans a
+  // group twice, and returns the tokens of `list` plus one if all of it may,
+  // else 0. Bounded like encoding: a tree too deep is refused there, before
+  // any of it is measured below that depth.
+  template <bool Runs>
+  size_t measure(const TokenList& list, size_t& records, size_t& text, size_t depth) {
+    size_t fit = Runs ? 1 : 0;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      const TokenNode& node = list[i];
       if (!node.is_group()) {
         ++records;
         text += node.text.size();
-      } else if (depth < k_wire_max_depth) {
-        records += 2;
-        measure(node.children, records, text, depth + 1);
+        if constexpr (Runs) {
+          ++text;
+          if (fit != 0) fit = leaf_in_text(node, i + 1 < n ? &list[i + 1] : nullptr) ? fit + 1 : 0;
+        }
+        continue;
       }
+      if (depth >= k_wire_max_depth) {
+        // Refused when encoding reaches it; a run stops before it.
+        if constexpr (Runs) groups_.push_back(GroupFit{0, 0});
+        fit = 0;
+        continue;
+      }
+      records += 2;
+      if constexpr (!Runs) {
+        measure<false>(node.children, records, text, depth + 1);
+        continue;
+      }
+      text += 4;
+      size_t slot = groups_.size();
+      groups_.emplace_back();
+      size_t inner = measure<true>(node.children, records, text, depth + 1);
+      size_t tokens = inner != 0 && group_in_text(node) ? inner : 0;
+      groups_[slot] = GroupFit{static_cast<uint32_t>(groups_.size() - slot - 1),
+                               static_cast<uint32_t>(std::min<size_t>(tokens, UINT32_MAX))};
+      fit = fit != 0 && tokens != 0 ? fit + tokens : 0;
     }
+    return fit;
   }
 
-  void encode_list(const TokenList& list, size_t depth) {
-    for (const TokenNode& node : list) encode_node(node, depth);
+  // With `Runs`, writes a text run wherever a call-site token starts one;
+  // whatever a run stops at, and a run too short to pay, goes as records.
+  // Returns the trees written as records.
+  template <bool Runs>
+  size_t encode_list(const TokenList& list, size_t depth) {
+    const size_t n = list.size();
+    size_t i = 0, trees = 0;
+    while (i < n) {
+      if (Runs && starts_run(list[i])) {
+        Run run = find_run(list, i);
+        if (run.tokens >= k_wire_min_text_run) {
+          size_t start = next_text_;
+          for (; i < run.end; ++i) {
+            write_text(list[i]);
+            if (list[i].is_group()) next_group_ += 1 + groups_[next_group_].groups;
+          }
+          add_text_record(list[run.end - 1], start);
+          continue;
+        }
+        // Nothing inside a short run makes a long one.
+        trees += run.end - i;
+        for (; i < run.end; ++i) encode_node<false>(list[i], depth);
+        if (i == n) break;
+      }
+      encode_node<Runs>(list[i], depth);
+      ++trees;
+      ++i;
+    }
+    return trees;
   }
 
+  template <bool Runs>
   KORVO_WIRE_INLINE void encode_node(const TokenNode& node, size_t depth) {
     switch (node.kind) {
       case TokenKind::Group:
-        return encode_group(node, depth);
+        return encode_group<Runs>(node, depth);
       case TokenKind::Ident:
         if (!is_valid_ident(node.text)) refuse(node, "invalid identifier");
         return leaf(node, is_raw(node.text) ? WireKind::RawIdent : WireKind::Ident, 0);
@@ -233,38 +319,167 @@ class Encoder {
     refuse(node, "unknown token kind");
   }
 
+  template <bool Runs>
   void encode_group(const TokenNode& node, size_t depth) {
     if (depth >= k_wire_max_depth) refuse(node, "groups nested too deeply");
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
-    auto children = static_cast<uint32_t>(
-        std::min<size_t>(node.children.size(), std::numeric_limits<uint32_t>::max()));
+    // Kept in step with measure() even in a short run's records.
+    ++next_group_;
+    size_t open = next_record_;
     add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
                           static_cast<uint8_t>(node.delimiter), 0, span(node, node.span),
-                          span(node, node.span_open), span(node, node.span_close), children, 0});
-    encode_list(node.children, depth + 1);
+                          span(node, node.span_open), span(node, node.span_close),
+                          clamp_hint(node.children.size()), 0});
+    size_t trees = encode_list<Runs>(node.children, depth + 1);
+    // The children hint counts the trees the shim collects for the group,
+    // which text runs make fewer than its children.
+    if constexpr (Runs) out_.records[open].text_start = clamp_hint(trees);
     add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupClose), 0, 0, 0, 0, 0, 0, 0});
   }
 
+  static uint32_t clamp_hint(size_t n) {
+    return static_cast<uint32_t>(std::min<size_t>(n, std::numeric_limits<uint32_t>::max()));
+  }
+
   KORVO_WIRE_INLINE void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {
-    constexpr size_t limit = std::numeric_limits<uint32_t>::max();
     size_t length = node.text.size();
-    if (next_text_ > limit || length > limit - next_text_) {
-      refuse(node, "token text exceeds the buffer limit");
-    }
+    check_text_limit(node, length);
     uint32_t s = span(node, node.span);
     add_record(WireRecord{static_cast<uint8_t>(kind), flag, 0, s, s, s,
                           static_cast<uint32_t>(next_text_), static_cast<uint32_t>(length)});
+    put_text(node.text);
+  }
+
+  // ---- Text runs ----
+
+  // A run of siblings ending before `end`, of `tokens` tokens in all (a group
+  // counts once besides its contents).
+  struct Run {
+    size_t end;
+    size_t tokens;
+  };
+
+  // A group's entry in `groups_`: the groups inside it, and its tokens if it
+  // may go whole as text, else 0.
+  struct GroupFit {
+    uint32_t groups;
+    uint32_t tokens;
+  };
+
+  // The compiler's lexer makes a punct joint exactly when another punct
+  // follows it without a space, and gives a lifetime's `'` joint; a run puts a
+  // space after every other token. So a token may go as text if it has the
+  // call-site span and lexes back alone as itself, and a joint punct also
+  // needs such a follower in the same run. An identifier is checked where it
+  // is written, text or record: either way an invalid one is refused.
+  KORVO_WIRE_INLINE static bool leaf_in_text(const TokenNode& node, const TokenNode* next) {
+    if (node.span.index != 0) return false;
+    switch (node.kind) {
+      case TokenKind::Ident:
+        return true;
+      case TokenKind::Literal:
+        return !node.text.empty() && literal_in_text(node.text);
+      case TokenKind::Punct: {
+        if (!is_punct_char(node.text)) return false;
+        char c = node.text[0];
+        // Alone, `'` would open a character literal.
+        if (node.spacing == PunctSpacing::Alone) return c != '\'';
+        if (next == nullptr || next->span.index != 0) return false;
+        // A lifetime; `'r#a` is a raw lifetime only in edition 2024.
+        if (c == '\'') return next->is_ident() && !is_raw(next->text);
+        return next->is_punct() && is_punct_char(next->text) && joins_in_text(c, next->text[0]);
+      }
+      case TokenKind::Group:
+        break;
+    }
+    return false;
+  }
+
+  // Text has no spelling for an undelimited group.
+  static bool group_in_text(const TokenNode& node) {
+    return node.delimiter < GroupDelimiter::None && node.span.index == 0 &&
+           node.span_open.index == 0 && node.span_close.index == 0;
+  }
+
+  // Neither `#!` nor `--` may open a text: a lexer takes them at the start of
+  // a file for a shebang or front matter.
+  static bool starts_run(const TokenNode& node) {
+    if (node.span.index != 0) return false;
+    if (!node.is_punct() || node.spacing != PunctSpacing::Joint) return true;
+    return !node.is_punct('#') && !node.is_punct('-');
+  }
+
+  // The longest prefix of list[from..] that lexes back as itself, which
+  // never ends on a joint punct.
+  Run find_run(const TokenList& list, size_t from) const {
+    const size_t n = list.size();
+    Run done{from, 0};
+    size_t tokens = 0;
+    for (size_t i = from, group = next_group_; i < n; ++i) {
+      const TokenNode& node = list[i];
+      if (node.is_group()) {
+        const GroupFit& fit = groups_[group];
+        if (fit.tokens == 0) break;
+        tokens += fit.tokens;
+        group += 1 + fit.groups;
+      } else {
+        if (!leaf_in_text(node, i + 1 < n ? &list[i + 1] : nullptr)) break;
+        ++tokens;
+        if (node.is_punct() && node.spacing == PunctSpacing::Joint) continue;
+      }
+      done = Run{i + 1, tokens};
+    }
+    return done;
+  }
+
+  // Writes a token found fit for text, and the space after it.
+  void write_text(const TokenNode& node) {
+    if (!node.is_group()) {
+      if (node.is_ident() && !is_valid_ident(node.text)) refuse(node, "invalid identifier");
+      put_text(node.text);
+      if (!node.is_punct() || node.spacing != PunctSpacing::Joint) put_char(' ');
+      return;
+    }
+    put_char(open_char(node.delimiter));
+    put_char(' ');
+    for (const TokenNode& child : node.children) write_text(child);
+    put_char(close_char(node.delimiter));
+    put_char(' ');
+  }
+
+  void add_text_record(const TokenNode& last, size_t start) {
+    if (next_text_ > std::numeric_limits<uint32_t>::max()) {
+      refuse(last, "token text exceeds the buffer limit");
+    }
+    add_record(WireRecord{static_cast<uint8_t>(WireKind::Text), 0, 0, 0, 0, 0,
+                          static_cast<uint32_t>(start), static_cast<uint32_t>(next_text_ - start)});
+  }
+
+  KORVO_WIRE_INLINE void check_text_limit(const TokenNode& node, size_t length) const {
+    constexpr size_t limit = std::numeric_limits<uint32_t>::max();
+    if (next_text_ > limit || length > limit - next_text_) {
+      refuse(node, "token text exceeds the buffer limit");
+    }
+  }
+
+  KORVO_WIRE_INLINE void put_text(const TokenText& text) {
+    size_t length = text.size();
     if (length + k_text_slack > out_.text.size() - next_text_) {
       out_.text.resize(next_text_ + length + k_text_slack);
     }
     // A fixed-size copy is a few moves; the bytes past `length` are
     // overwritten by the next text or cut off at the end.
-    if (node.text.is_inline()) {
-      std::memcpy(out_.text.data() + next_text_, node.text.data(), k_text_slack);
+    if (text.is_inline()) {
+      std::memcpy(out_.text.data() + next_text_, text.data(), k_text_slack);
     } else {
-      std::memcpy(out_.text.data() + next_text_, node.text.data(), length);
+      std::memcpy(out_.text.data() + next_text_, text.data(), length);
     }
     next_text_ += length;
+  }
+
+  KORVO_WIRE_INLINE void put_char(char c) {
+    if (next_text_ == out_.text.size()) out_.text.resize(next_text_ + 1 + k_text_slack);
+    out_.text[next_text_++] = c;
   }
 
   // The buffers were sized by measure(); they only grow should it ever
@@ -283,9 +498,14 @@ class Encoder {
   }
 
   uint32_t span_count_;
+  bool text_runs_;
   WireBuffer out_;
   size_t next_record_ = 0;
   size_t next_text_ = 0;
+  // Per group in preorder, filled by measure(); `next_group_` is the entry of
+  // the next group encoding meets.
+  std::vector<GroupFit> groups_;
+  size_t next_group_ = 0;
 };
 
 #undef KORVO_WIRE_INLINE
@@ -296,8 +516,8 @@ TokenList decode_tokens(const WireTokens& in) {
   return Decoder(in).run();
 }
 
-WireBuffer encode_tokens(const TokenList& list, uint32_t span_count) {
-  return Encoder(span_count).run(list);
+WireBuffer encode_tokens(const TokenList& list, uint32_t span_count, WireRuns runs) {
+  return Encoder(span_count, runs).run(list);
 }
 
 }  // namespace korvo::platform

@@ -5,6 +5,12 @@
 // spans), its children, then a GroupClose record. Spans are indices into the
 // shim's span table; index 0 is the call-site span. The layout must match
 // `derive/src/wire.rs` byte for byte.
+//
+// Towards the shim only, a Text record stands for a run of consecutive sibling
+// tokens that all have the call-site span, written as source text that the
+// compiler's lexer turns back into exactly those tokens, spacing included: for
+// a long run, one call that lexes text is cheaper inside the compiler than
+// building the tokens one by one.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +31,12 @@ enum class WireKind : uint8_t {
   RawIdent = 3,
   Punct = 4,
   Literal = 5,
+  Text = 6,
 };
 
 // `flag`: the delimiter of a GroupOpen (0 parenthesis, 1 brace, 2 bracket,
-// 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise.
+// 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise. A Text
+// record has flag and spans 0 and its source text in the arena.
 // Text-less records (groups) have text_len = 0, and text_start = 0 except on a
 // GroupOpen, where it is the number of the group's direct children: a capacity
 // hint, which readers bound and never rely on.
@@ -74,9 +82,21 @@ class NestingTooDeep : public InternalError {
 // the record; a group nested deeper than k_wire_max_depth throws NestingTooDeep.
 TokenList decode_tokens(const WireTokens& in);
 
+// Runs of call-site tokens shorter than this (a group counts once besides its
+// contents) go as records. Inside rustc a text costs a call plus the lexing of
+// its tokens, about half what records cost per token. Measured there (the
+// build benchmark, and the rebuild of the corpus expansions timed in a proc
+// macro), Deserialize did as well with any minimum from 4 to 12, while
+// Serialize, whose runs are short, got slower below 8.
+inline constexpr size_t k_wire_min_text_run = 8;
+
+// Whether encode_tokens may write runs of call-site tokens as Text records.
+enum class WireRuns : uint8_t { Text, RecordsOnly };
+
 // Flattens a token tree. Throws InternalError if a token could not be rebuilt by
 // the shim (span index not below `span_count`, invalid identifier or punct
 // text, empty literal, text too large for the record form).
-WireBuffer encode_tokens(const TokenList& list, uint32_t span_count);
+WireBuffer encode_tokens(const TokenList& list, uint32_t span_count,
+                         WireRuns runs = WireRuns::Text);
 
 }  // namespace korvo::platform

@@ -1,10 +1,13 @@
 // Test-only entry points, linked only by the end-to-end test macros: they
-// exercise the token transport and located errors without the generators.
+// exercise the token transport and located errors without the generators, and
+// give the derives' expansions in records alone, to set beside the same
+// expansions with text runs.
 #include <string>
 
 #include "platform/internal_error.hpp"
 #include "platform/syntax_error.hpp"
 #include "src/ffi.hpp"
+#include "src/lib.hpp"
 
 namespace korvo::echo {
 namespace {
@@ -57,4 +60,15 @@ KORVO_EXPORT uint32_t korvo_echo_tokens(const korvo::platform::WireTokens* in,
 KORVO_EXPORT uint32_t korvo_echo_error_at(const korvo::platform::WireTokens* in,
                                           KorvoOutput* out) noexcept {
   return korvo::ffi::call(in, out, korvo::echo::error_at);
+}
+
+KORVO_EXPORT uint32_t korvo_echo_serialize_records(const korvo::platform::WireTokens* in,
+                                                   KorvoOutput* out) noexcept {
+  return korvo::ffi::call(in, out, korvo::derive_serialize, korvo::platform::WireRuns::RecordsOnly);
+}
+
+KORVO_EXPORT uint32_t korvo_echo_deserialize_records(const korvo::platform::WireTokens* in,
+                                                     KorvoOutput* out) noexcept {
+  return korvo::ffi::call(in, out, korvo::derive_deserialize,
+                          korvo::platform::WireRuns::RecordsOnly);
 }

@@ -37,7 +37,8 @@ uint32_t fail(const char* message, KorvoOutput* out) noexcept {
 
 }  // namespace
 
-uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand) noexcept {
+uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand,
+              platform::WireRuns runs) noexcept {
   if (in == nullptr || out == nullptr) return KORVO_BAD_CALL;
   *out = KorvoOutput{};
   try {
@@ -47,7 +48,8 @@ uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand
     } catch (const platform::NestingTooDeep& e) {
       output = platform::SyntaxError(e.span, "nesting too deep").to_compile_error();
     }
-    publish(std::make_unique<WireBuffer>(platform::encode_tokens(output, in->span_count)), out);
+    publish(std::make_unique<WireBuffer>(platform::encode_tokens(output, in->span_count, runs)),
+            out);
     return KORVO_OK;
   } catch (const std::exception& e) {
     return fail(e.what(), out);

@@ -37,6 +37,7 @@ namespace korvo::ffi {
 using Expansion = platform::TokenList (*)(const platform::TokenList&);
 
 // Decodes `in`, runs `expand`, encodes its result into `out`. Catches everything.
-uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand) noexcept;
+uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand,
+              platform::WireRuns runs = platform::WireRuns::Text) noexcept;
 
 }  // namespace korvo::ffi

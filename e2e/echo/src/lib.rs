@@ -13,6 +13,13 @@
 //! - `malformed_reply!(case)` hands the shim's rebuild step one of a table of
 //!   malformed replies, as a faulty core might send: it must panic with a
 //!   message naming the fault, never build wrong tokens or crash.
+//! - `text_runs!{ item }` builds each derive's expansion of `item` twice,
+//!   from the reply with its text runs and from the same expansion in records
+//!   alone, and checks inside the compiler that the two agree: printed text,
+//!   and per token its kind, text, spacing, delimiter and spans (their
+//!   `Debug`, which gives the location and the hygiene context). Expands to
+//!   the numbers of text records, `[serialize, deserialize]`; a difference is
+//!   a compile error.
 
 extern crate proc_macro;
 
@@ -25,6 +32,12 @@ extern "C" {
     fn korvo_echo_tokens(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
     fn korvo_echo_error_at(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
     fn korvo_derive_serialize(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_derive_deserialize(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_echo_serialize_records(input: *const wire::WireTokens, out: *mut wire::Output) -> u32;
+    fn korvo_echo_deserialize_records(
+        input: *const wire::WireTokens,
+        out: *mut wire::Output,
+    ) -> u32;
 }
 
 #[proc_macro]
@@ -61,6 +74,65 @@ pub fn round_trip(input: TokenStream) -> TokenStream {
     format!("&[{}] as &[&str]", items.join(", "))
         .parse()
         .unwrap()
+}
+
+#[proc_macro]
+pub fn text_runs(input: TokenStream) -> TokenStream {
+    let flat = wire::Flat::from_stream(input);
+    let derives: [(wire::Entry, wire::Entry); 2] = [
+        (korvo_derive_serialize, korvo_echo_serialize_records),
+        (korvo_derive_deserialize, korvo_echo_deserialize_records),
+    ];
+    let mut counts = Vec::new();
+    for (entry, records_only) in derives {
+        match same_from_text(&flat, entry, records_only) {
+            Ok(count) => counts.push(format!("{count}usize")),
+            Err(difference) => return error(&difference),
+        }
+    }
+    format!("[{}]", counts.join(", ")).parse().unwrap()
+}
+
+// The number of text records in `entry`'s reply, if the tokens built from it
+// equal those of `records_only`'s.
+fn same_from_text(
+    flat: &wire::Flat,
+    entry: wire::Entry,
+    records_only: wire::Entry,
+) -> Result<usize, String> {
+    let with_text = wire::call(entry, flat);
+    let records = wire::call(records_only, flat);
+    let count = |reply: &wire::Reply| {
+        reply
+            .records()
+            .iter()
+            .filter(|r| r.kind == wire::TEXT)
+            .count()
+    };
+    if count(&records) != 0 {
+        return Err("the reply in records alone has text records".to_string());
+    }
+    let (from_text, from_records) = (
+        with_text.to_stream(&flat.spans),
+        records.to_stream(&flat.spans),
+    );
+    let (printed_text, printed_records) = (from_text.to_string(), from_records.to_string());
+    if printed_text != printed_records {
+        return Err(format!(
+            "printed differently:\n{printed_text}\n{printed_records}"
+        ));
+    }
+    let (mut a, mut b) = (Vec::new(), Vec::new());
+    spanned_dump(from_text, &mut a);
+    spanned_dump(from_records, &mut b);
+    if let Some(i) = (0..a.len().max(b.len())).find(|&i| a.get(i) != b.get(i)) {
+        return Err(format!(
+            "token {i}: from text {:?}, from records {:?}",
+            a.get(i),
+            b.get(i)
+        ));
+    }
+    Ok(count(&with_text))
 }
 
 #[proc_macro]
@@ -162,6 +234,33 @@ fn same_trees(a: TokenStream, b: TokenStream) -> Result<(), String> {
         }
     }
     Ok(())
+}
+
+// One line per token: what `dump` gives, and every span's `Debug`.
+fn spanned_dump(stream: TokenStream, lines: &mut Vec<String>) {
+    for tree in stream {
+        match tree {
+            TokenTree::Group(g) => {
+                lines.push(format!(
+                    "open {} {:?} {:?} {:?}",
+                    delimiter_name(g.delimiter()),
+                    g.span(),
+                    g.span_open(),
+                    g.span_close()
+                ));
+                spanned_dump(g.stream(), lines);
+                lines.push("close".to_string());
+            }
+            TokenTree::Ident(i) => lines.push(format!("ident {i} {:?}", i.span())),
+            TokenTree::Punct(p) => lines.push(format!(
+                "punct {} {:?} {:?}",
+                p.as_char(),
+                p.spacing(),
+                p.span()
+            )),
+            TokenTree::Literal(l) => lines.push(format!("literal {l} {:?}", l.span())),
+        }
+    }
 }
 
 fn dump(stream: TokenStream, lines: &mut Vec<String>) {
