@@ -1,5 +1,6 @@
 #include "src/de/struct_parts.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -58,12 +59,10 @@ TokenList default_through_getters(const Parameters& params,
   if (!params.has_getter) return let_remote;
   // Only a field without a default of its own reads the container's; the
   // transparent field reads the input.
-  bool reads_private = false;
-  for (const auto& field : fields) {
-    reads_private =
-        reads_private || (field.attrs.getter() != nullptr && field.attrs.default_().is_none() &&
-                          !field.attrs.transparent());
-  }
+  const bool reads_private = std::any_of(fields.begin(), fields.end(), [](const auto& field) {
+    return field.attrs.getter() != nullptr && field.attrs.default_().is_none() &&
+           !field.attrs.transparent();
+  });
   if (!reads_private) return let_remote;
 
   // A getter borrows the whole value, so every getter runs before any field

@@ -321,26 +321,24 @@ void serialize_len(TokenList& out, const TokenList& init, const Fields& fields, 
       out.push_back(plus);
       out.push_back(platform::make_int_literal(ones));
     }
-    // Conditional terms are summed in parenthesised chunks, so that no sum
-    // rustc reads is longer than the limit however many there are.
-    const bool chunked = conditional.size() > k_max_len_terms;
-    for (size_t start = 0; start < conditional.size(); start += k_max_len_terms) {
-      const size_t end = std::min(conditional.size(), start + k_max_len_terms);
-      TokenList chunk;
-      TokenList& sum = chunked ? chunk : out;
-      for (size_t i = start; i < end; ++i) {
-        if (chunked && i == start) {
-          sum.append(std::move(conditional[i]));
-          continue;
-        }
-        sum.push_back(plus);
-        sum.append(std::move(conditional[i]));
-      }
-      if (chunked) {
+    if (conditional.size() <= k_max_len_terms) {
+      for (TokenList& term : conditional) {
         out.push_back(plus);
-        out.push_back(
-            platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(chunk)));
+        out.append(std::move(term));
       }
+      return;
+    }
+    // Summed in parenthesised chunks, so that no sum rustc reads is longer
+    // than the limit however many conditional terms there are.
+    for (size_t first = 0; first < conditional.size(); first += k_max_len_terms) {
+      const size_t end = std::min(conditional.size(), first + k_max_len_terms);
+      TokenList chunk;
+      for (size_t i = first; i < end; ++i) {
+        if (i > first) chunk.push_back(plus);
+        chunk.append(std::move(conditional[i]));
+      }
+      out.push_back(plus);
+      out.push_back(platform::make_group(platform::GroupDelimiter::Parenthesis, std::move(chunk)));
     }
     return;
   }
