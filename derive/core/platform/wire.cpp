@@ -448,9 +448,7 @@ class Encoder {
   }
 
   void add_text_record(const TokenNode& last, size_t start) {
-    if (next_text_ > std::numeric_limits<uint32_t>::max()) {
-      refuse(last, "token text exceeds the buffer limit");
-    }
+    check_text_limit(last, 0);
     add_record(WireRecord{static_cast<uint8_t>(WireKind::Text), 0, 0, 0, 0, 0,
                           static_cast<uint32_t>(start), static_cast<uint32_t>(next_text_ - start)});
   }
