@@ -188,9 +188,12 @@ def main():
         costs = {f: measured[f][0] for f in files}
         overhead = statistics.mean(measured[f][1] for f in files)
         pieces = cut_pieces(files, costs, args.pieces)
+
+        def timed(units):
+            return list(pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch), units))
+
         for round_ in range(args.refine):
-            took = list(pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch),
-                                 unit_texts(pieces)))
+            took = timed(unit_texts(pieces))
             print(f"round {round_ + 1}: pieces took " + " ".join(f"{t:.1f}" for t in took) + " s")
             for (_, run), t in zip(pieces, took):
                 estimate = sum(costs[f] for f in run)
@@ -202,10 +205,9 @@ def main():
         # share their headers and every template and inline function both
         # use, so a class's overhead is what its whole saves on its pieces
         # compiled apart; a piece then costs its time less that.
-        took = list(pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch), unit_texts(pieces)))
-        classes = [(OPT[cls], "".join(f'#include "{rel}"\n' for c, run in pieces if c == cls
-                                      for rel in run)) for cls in OPT]
-        whole = dict(zip(OPT, pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch), classes)))
+        took = timed(unit_texts(pieces))
+        classes = [(cls, [rel for c, run in pieces if c == cls for rel in run]) for cls in OPT]
+        whole = dict(zip(OPT, timed(unit_texts(classes))))
         print("classes as one unit took " + " ".join(f"{c} {t:.1f}" for c, t in whole.items())
               + " s")
         overheads = {}
@@ -221,9 +223,8 @@ def main():
         # estimate, so the balance holds where it matters.
         for jobs in args.check:
             batches = layout(rows, overheads, jobs)
-            texts = [(OPT[rows[a][1]], "".join(f'#include "{rel}"\n' for r in rows[a:b]
-                                               for rel in r[2])) for a, b in batches]
-            took = list(pool.map(lambda t: seconds(args.cxx, t[0], t[1], scratch), texts))
+            joined = [(rows[a][1], [rel for r in rows[a:b] for rel in r[2]]) for a, b in batches]
+            took = timed(unit_texts(joined))
             print(f"{jobs} jobs: batches took " + " ".join(f"{t:.1f}" for t in took) + " s")
             for (a, b), t in zip(batches, took):
                 estimate = sum(r[0] for r in rows[a:b])

@@ -290,11 +290,15 @@ impl Level {
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
+    fn flush_trees(&mut self) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
             self.streams.push(trees.into_iter().collect());
         }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
         self.streams.push(stream);
     }
 
@@ -302,13 +306,11 @@ impl Level {
         if self.streams.is_empty() {
             return self.trees.into_iter().collect();
         }
-        if self.trees.is_empty() && self.streams.len() == 1 {
+        self.flush_trees();
+        if self.streams.len() == 1 {
             if let Some(stream) = self.streams.pop() {
                 return stream;
             }
-        }
-        if !self.trees.is_empty() {
-            self.streams.push(self.trees.into_iter().collect());
         }
         self.streams.into_iter().collect()
     }

@@ -201,25 +201,18 @@ class Encoder {
   static constexpr size_t k_text_slack = sizeof(TokenText);
 
  public:
-  Encoder(uint32_t span_count, WireRuns runs)
-      : span_count_(span_count), text_runs_(runs == WireRuns::Text) {}
+  explicit Encoder(uint32_t span_count) : span_count_(span_count) {}
 
+  // With `Runs`, call-site tokens may go as Text records.
+  template <bool Runs>
   WireBuffer run(const TokenList& list) {
     // Sized once: the buffers never move while they fill.
     size_t records = 0, text = 0;
-    if (text_runs_) {
-      measure<true>(list, records, text, 0);
-    } else {
-      measure<false>(list, records, text, 0);
-    }
+    measure<Runs>(list, records, text, 0);
     out_.records.resize(records);
     // Slack for the last short text, which is copied as its whole inline buffer.
     out_.text.resize(text + k_text_slack);
-    if (text_runs_) {
-      encode_list<true>(list, 0);
-    } else {
-      encode_list<false>(list, 0);
-    }
+    encode_list<Runs>(list, 0);
     out_.records.resize(next_record_);
     out_.text.resize(next_text_);
     return std::move(out_);
@@ -448,9 +441,7 @@ class Encoder {
   }
 
   void add_text_record(const TokenNode& last, size_t start) {
-    if (next_text_ > std::numeric_limits<uint32_t>::max()) {
-      refuse(last, "token text exceeds the buffer limit");
-    }
+    check_text_limit(last, 0);
     add_record(WireRecord{static_cast<uint8_t>(WireKind::Text), 0, 0, 0, 0, 0,
                           static_cast<uint32_t>(start), static_cast<uint32_t>(next_text_ - start)});
   }
@@ -498,7 +489,6 @@ class Encoder {
   }
 
   uint32_t span_count_;
-  bool text_runs_;
   WireBuffer out_;
   size_t next_record_ = 0;
   size_t next_text_ = 0;
@@ -517,7 +507,8 @@ TokenList decode_tokens(const WireTokens& in) {
 }
 
 WireBuffer encode_tokens(const TokenList& list, uint32_t span_count, WireRuns runs) {
-  return Encoder(span_count, runs).run(list);
+  Encoder encoder(span_count);
+  return runs == WireRuns::Text ? encoder.run<true>(list) : encoder.run<false>(list);
 }
 
 }  // namespace korvo::platform
