@@ -41,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const InternalError&) {
     return 0;
   }
-  // What decoded is well formed, so encoding it must not fail.
-  WireBuffer once = encode_tokens(decoded, span_count);
+  // What decoded is well formed, so encoding it must not fail, with text runs
+  // (a reply) or without (what the decoder reads back).
+  (void)encode_tokens(decoded, span_count, WireRuns::Text);
+  WireBuffer once = encode_tokens(decoded, span_count, WireRuns::RecordsOnly);
   WireBuffer twice =
       encode_tokens(decode_tokens(WireTokens{once.records.data(), once.records.size(),
                                              once.text.data(), once.text.size(), span_count}),
-                    span_count);
+                    span_count, WireRuns::RecordsOnly);
   if (!same(once, twice)) std::abort();
   return 0;
 }
