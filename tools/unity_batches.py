@@ -7,8 +7,9 @@ many translation units as it has jobs (see derive/build_support.rs); the CMake
 build compiles each piece as one.
 
 Classes: `hot` code runs for every token of every derive (the token model,
-templates, lexer, transport, printer) and is compiled at -O1 in dev profiles;
-`cold` code runs a few times per derive (parser, model, checks, generators) and
+templates, transport) and is compiled at -O1 in dev profiles; `cold` code
+runs a few times per derive or for a few tokens (lexer, literals, printer,
+parser, model, checks, generators) and
 is compiled at -Og (with GCC, inlining what is called once), which takes two
 thirds of the time.
 
@@ -43,9 +44,7 @@ CORE = ROOT / "derive" / "core"
 BATCHES = CORE / "unity_batches.txt"
 FALLBACKS = ["platform/", "src/", "src/internals/", "src/ser/", "src/de/"]
 HOT = {
-    "platform/ident.cpp", "platform/lexer.cpp", "platform/literal.cpp", "platform/nesting.cpp",
-    "platform/printer.cpp", "platform/printer_generics.cpp", "platform/template.cpp",
-    "platform/token.cpp", "platform/unicode.cpp", "platform/unicode_tables.cpp",
+    "platform/ident.cpp", "platform/nesting.cpp", "platform/template.cpp", "platform/token.cpp",
     "platform/wire.cpp", "src/fragment.cpp",
 }
 # What derive/build_support.rs passes to g++ in dev profiles.
