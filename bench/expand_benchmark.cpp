@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/lexer.hpp"
@@ -171,8 +170,8 @@ Case load_case(const std::string& dir, const std::string& item) {
   for (auto _ : state) {
     auto input = platform::lex(c.input_text, c.input_options);
     auto output = platform::lex(out.text);
-    TokenList input_copy = std::get<TokenList>(input);
-    TokenList output_copy = std::get<TokenList>(output);
+    TokenList input_copy = platform::get<TokenList>(input);
+    TokenList output_copy = platform::get<TokenList>(output);
     benchmark::DoNotOptimize(input_copy.data());
     benchmark::DoNotOptimize(output_copy.data());
   }

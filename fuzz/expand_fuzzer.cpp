@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_checks.hpp"
 #include "item_grammar.hpp"
@@ -53,11 +52,11 @@ void check_output(const TokenList& out, uint32_t span_count) {
   std::string printed = to_string(out);
   if (printed.find("\r\n") != std::string::npos) return;  // see lexer_fuzzer.cpp
   auto again = lex(printed);
-  require(std::holds_alternative<TokenList>(again), "derive output does not lex back");
+  require(holds_alternative<TokenList>(again), "derive output does not lex back");
   TokenList expected = out;
   clear_loose_joints(expected);
-  clear_loose_joints(std::get<TokenList>(again));
-  require(std::get<TokenList>(again) == expected, "derive output lexes back to other tokens");
+  clear_loose_joints(get<TokenList>(again));
+  require(get<TokenList>(again) == expected, "derive output lexes back to other tokens");
 }
 
 void expand(TokenList (*derive)(const TokenList&), const TokenList& input, uint32_t span_count) {
@@ -77,10 +76,10 @@ void expand_source(std::string_view source) {
   options.distinct_spans = true;
   options.positions = &positions;
   auto lexed = lex(source, options);
-  if (!std::holds_alternative<TokenList>(lexed)) return;
+  if (!holds_alternative<TokenList>(lexed)) return;
   const auto span_count = static_cast<uint32_t>(positions.size() + 1);
-  expand(korvo::derive_serialize, std::get<TokenList>(lexed), span_count);
-  expand(korvo::derive_deserialize, std::get<TokenList>(lexed), span_count);
+  expand(korvo::derive_serialize, get<TokenList>(lexed), span_count);
+  expand(korvo::derive_deserialize, get<TokenList>(lexed), span_count);
 }
 
 }  // namespace

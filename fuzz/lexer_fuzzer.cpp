@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/lexer.hpp"
 
@@ -19,20 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.distinct_spans = true;
   options.positions = &positions;
   auto result = lex(source, options);
-  if (auto* error = std::get_if<LexError>(&result)) {
+  if (auto* error = get_if<LexError>(&result)) {
     if (error->offset > size) std::abort();
     return 0;
   }
   for (const SpanPos& pos : positions) {
     if (pos.offset + pos.length > size) std::abort();
   }
-  const TokenList& tokens = std::get<TokenList>(result);
+  const TokenList& tokens = get<TokenList>(result);
   std::string printed = to_string(tokens);
   // A literal reads CR LF as LF once, so `\r\r\n` keeps a CR LF that a second
   // lex would read again: such text is not expected to survive the trip.
   if (printed.find("\r\n") != std::string::npos) return 0;
   auto again = lex(printed);
-  if (!std::holds_alternative<TokenList>(again) || !(std::get<TokenList>(again) == tokens)) {
+  if (!holds_alternative<TokenList>(again) || !(get<TokenList>(again) == tokens)) {
     std::abort();
   }
   return 0;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_checks.hpp"
 #include "platform/lexer.hpp"
@@ -73,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringLitSyntax lit{make_string_literal("", SourceSpan{1}), std::string(source), ""};
   parse_string_value(lit, 2);
 
-  if (!std::holds_alternative<TokenList>(lexed)) return 0;
-  const TokenList& tokens = std::get<TokenList>(lexed);
+  if (!holds_alternative<TokenList>(lexed)) return 0;
+  const TokenList& tokens = get<TokenList>(lexed);
   const auto span_count = static_cast<uint32_t>(positions.size() + 1);
   check_item(tokens, span_count);
   require_sane(parse_path(tokens), span_count);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "src/internals/case.hpp"
@@ -27,13 +26,13 @@ TEST(RenameRule, FromStrFindsExactNamesOnly) {
   for (const auto& [name, rule] : kAllRules) {
     if (rule == RenameRule::None) continue;
     auto found = RenameRule::from_str(name);
-    ASSERT_TRUE(std::holds_alternative<RenameRule>(found)) << name;
-    EXPECT_EQ(std::get<RenameRule>(found), rule) << name;
+    ASSERT_TRUE(korvo::platform::holds_alternative<RenameRule>(found)) << name;
+    EXPECT_EQ(korvo::platform::get<RenameRule>(found), rule) << name;
   }
   for (const char* bad : {"Snake_Case", "snake_case ", "", "None", "none"}) {
     auto found = RenameRule::from_str(bad);
-    ASSERT_TRUE(std::holds_alternative<ParseError>(found)) << bad;
-    EXPECT_EQ(std::get<ParseError>(found).unknown, bad);
+    ASSERT_TRUE(korvo::platform::holds_alternative<ParseError>(found)) << bad;
+    EXPECT_EQ(korvo::platform::get<ParseError>(found).unknown, bad);
   }
 }
 

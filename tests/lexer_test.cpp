@@ -36,9 +36,9 @@ void dump(const TokenList& list, std::string& out) {
 
 std::string dump(std::string_view source) {
   auto result = lex(source);
-  if (auto* error = std::get_if<LexError>(&result)) return "error: " + error->message;
+  if (auto* error = get_if<LexError>(&result)) return "error: " + error->message;
   std::string out;
-  dump(std::get<TokenList>(result), out);
+  dump(get<TokenList>(result), out);
   return out;
 }
 
@@ -262,7 +262,7 @@ TEST(LexerTest, Errors) {
   };
   for (const ErrorCase& c : cases) {
     auto result = lex(c.source);
-    auto* error = std::get_if<LexError>(&result);
+    auto* error = get_if<LexError>(&result);
     ASSERT_NE(error, nullptr) << "source: " << c.source;
     EXPECT_EQ(error->message, c.message) << "source: " << c.source;
     EXPECT_EQ(error->offset, c.offset) << "source: " << c.source;
@@ -273,16 +273,16 @@ TEST(LexerTest, Errors) {
 
 TEST(LexerTest, NestingLimit) {
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(std::holds_alternative<TokenList>(lex(nested(255))));
+  EXPECT_TRUE(holds_alternative<TokenList>(lex(nested(255))));
   auto result = lex(nested(256));
-  auto* error = std::get_if<LexError>(&result);
+  auto* error = get_if<LexError>(&result);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->message, "nesting too deep");
   EXPECT_EQ(error->offset, 255u);
   // A doc comment's brackets count as a level.
   auto doc = lex(std::string(255, '(') + "/// d\n" + std::string(255, ')'));
-  ASSERT_TRUE(std::holds_alternative<LexError>(doc));
-  EXPECT_EQ(std::get<LexError>(doc).message, "nesting too deep");
+  ASSERT_TRUE(holds_alternative<LexError>(doc));
+  EXPECT_EQ(get<LexError>(doc).message, "nesting too deep");
 }
 
 TEST(LexerTest, TemplateMarksOnlyWhenAsked) {
@@ -296,7 +296,7 @@ TEST(LexerTest, TemplateMarksOnlyWhenAsked) {
   EXPECT_EQ(tokens[2].spacing, PunctSpacing::Alone);  // `«` does not join
   EXPECT_EQ(tokens[3].text, "\xC2\xAB");
   EXPECT_EQ(tokens[5].text, "\xC2\xBB");
-  EXPECT_TRUE(std::holds_alternative<LexError>(lex("\xC2\xBB")));
+  EXPECT_TRUE(holds_alternative<LexError>(lex("\xC2\xBB")));
 }
 
 TEST(LexerTest, LexOrThrowReportsPosition) {
@@ -324,7 +324,7 @@ TEST(LexerTest, TruncatedInputNeverCrashes) {
       (void)lex(flipped);
     }
   }
-  EXPECT_TRUE(std::holds_alternative<TokenList>(lex(source)));
+  EXPECT_TRUE(holds_alternative<TokenList>(lex(source)));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/lexer.hpp"
@@ -91,8 +90,8 @@ TEST(LexerLimits, DeepGroupsStopAtTheFirstOpenerPastTheLimit) {
   for (const char* pair : {"()", "[]", "{}"}) {
     SCOPED_TRACE(pair);
     auto result = lex(nest(std::string(1, pair[0]), "x", std::string(1, pair[1])));
-    ASSERT_TRUE(std::holds_alternative<LexError>(result));
-    const LexError& error = std::get<LexError>(result);
+    ASSERT_TRUE(holds_alternative<LexError>(result));
+    const LexError& error = get<LexError>(result);
     EXPECT_EQ(error.message, "nesting too deep");
     EXPECT_EQ(error.offset, 255u);
     EXPECT_EQ(error.line, 1u);
@@ -102,10 +101,10 @@ TEST(LexerLimits, DeepGroupsStopAtTheFirstOpenerPastTheLimit) {
 
 TEST(LexerLimits, DeepestAcceptedGroupsAndDeepCommentsLex) {
   auto groups = lex(nest("(", "x", ")", 255));
-  ASSERT_TRUE(std::holds_alternative<TokenList>(groups));
+  ASSERT_TRUE(holds_alternative<TokenList>(groups));
   auto comments = lex(nest("/*", "", "*/") + " x");
-  ASSERT_TRUE(std::holds_alternative<TokenList>(comments));
-  EXPECT_EQ(to_string(std::get<TokenList>(comments)), "x");
+  ASSERT_TRUE(holds_alternative<TokenList>(comments));
+  EXPECT_EQ(to_string(get<TokenList>(comments)), "x");
 }
 
 // ---- Parser ---------------------------------------------------------------------

@@ -379,7 +379,7 @@ TEST(ParserStructure, GenericArgumentKinds) {
   kinds.clear();
   for (const auto& a : global_args) kinds.push_back(a.arg.index());
   EXPECT_EQ(kinds, (std::vector<size_t>{1, 1, 1, 3, 3, 5, 2}));
-  const auto* bare = std::get<Box<TypeSyntax>>(global_args[0].arg)->as<TypePathSyntax>();
+  const auto* bare = get<Box<TypeSyntax>>(global_args[0].arg)->as<TypePathSyntax>();
   ASSERT_NE(bare, nullptr);
   EXPECT_TRUE(bare->path.leading_colon.has_value());
   EXPECT_EQ(bare->path.segments.size(), 1u);
@@ -408,8 +408,8 @@ TEST(ParserStructure, BoundsAndPredicates) {
   EXPECT_TRUE(b[3].trait()->lifetimes.has_value());
   EXPECT_NE(b[3].trait()->path.segments[0].arguments.paren(), nullptr);
   EXPECT_EQ(compact(*b[4].trait()->modifier), "~const");
-  EXPECT_TRUE(std::holds_alternative<TokenList>(b[5].bound));
-  EXPECT_TRUE(std::holds_alternative<PredicateLifetimeSyntax>((*preds)[1].predicate));
+  EXPECT_TRUE(holds_alternative<TokenList>(b[5].bound));
+  EXPECT_TRUE(holds_alternative<PredicateLifetimeSyntax>((*preds)[1].predicate));
   const auto* hr = (*preds)[2].type();
   ASSERT_NE(hr, nullptr);
   EXPECT_TRUE(hr->lifetimes.has_value());
@@ -444,7 +444,7 @@ TEST(ParserStructure, ItemShapes) {
   ASSERT_TRUE(attr.ok());
   EXPECT_NE(attr->attrs[0].name_value(), nullptr);
   EXPECT_NE(attr->attrs[1].list(), nullptr);
-  EXPECT_TRUE(std::holds_alternative<AttributeSyntax::NoArgs>(attr->attrs[2].args));
+  EXPECT_TRUE(holds_alternative<AttributeSyntax::NoArgs>(attr->attrs[2].args));
   EXPECT_TRUE(attr->attrs[1].path.is_ident("korvo"));
 }
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/internal_error.hpp"
@@ -49,16 +48,16 @@ TEST(Regressions, LexerInputs) {
     SCOPED_TRACE(path.filename().string());
     std::string source = read_file(path);
     auto result = lex(source);
-    if (auto* error = std::get_if<LexError>(&result)) {
+    if (auto* error = get_if<LexError>(&result)) {
       EXPECT_LE(error->offset, source.size());
       continue;
     }
-    std::string printed = to_string(std::get<TokenList>(result));
+    std::string printed = to_string(get<TokenList>(result));
     // A CR LF that survives one reading is read again (see lexer_fuzzer.cpp).
     if (printed.find("\r\n") != std::string::npos) continue;
     auto again = lex(printed);
-    ASSERT_TRUE(std::holds_alternative<TokenList>(again));
-    EXPECT_EQ(std::get<TokenList>(again), std::get<TokenList>(result));
+    ASSERT_TRUE(holds_alternative<TokenList>(again));
+    EXPECT_EQ(get<TokenList>(again), get<TokenList>(result));
   }
 }
 
@@ -76,7 +75,7 @@ TEST(Regressions, ExpansionInputs) {
       ASSERT_NO_THROW(out = derive(input));
       EXPECT_FALSE(out.empty());
       EXPECT_NO_THROW((void)encode_tokens(out, span_count));
-      EXPECT_TRUE(std::holds_alternative<TokenList>(lex(to_string(out))));
+      EXPECT_TRUE(holds_alternative<TokenList>(lex(to_string(out))));
     }
   }
 }

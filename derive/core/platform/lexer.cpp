@@ -108,7 +108,7 @@ class Lexer {
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
 
-  std::variant<TokenList, LexError> run();
+  OneOf<TokenList, LexError> run();
 
  private:
   // --- Reading -------------------------------------------------------------
@@ -708,7 +708,7 @@ bool Lexer::fail(std::string message, size_t offset) {
   return false;
 }
 
-std::variant<TokenList, LexError> Lexer::run() {
+OneOf<TokenList, LexError> Lexer::run() {
   if (opt_.positions != nullptr) opt_.positions->clear();
   if (!is_valid_utf8(src_)) {
     for (size_t p = 0; p < src_.size();) {
@@ -737,18 +737,18 @@ std::variant<TokenList, LexError> Lexer::run() {
 
 }  // namespace
 
-std::variant<TokenList, LexError> lex(std::string_view source, const LexOptions& options) {
+OneOf<TokenList, LexError> lex(std::string_view source, const LexOptions& options) {
   return Lexer(source, options).run();
 }
 
 TokenList lex_or_throw(std::string_view source, const LexOptions& options) {
   auto result = lex(source, options);
-  if (auto* error = std::get_if<LexError>(&result)) {
+  if (auto* error = get_if<LexError>(&result)) {
     throw InternalError("cannot lex `" + std::string(source.substr(0, 80)) + "` at " +
                         std::to_string(error->line) + ":" + std::to_string(error->column) + ": " +
                         error->message);
   }
-  return std::move(std::get<TokenList>(result));
+  return std::move(get<TokenList>(result));
 }
 
 }  // namespace korvo::platform

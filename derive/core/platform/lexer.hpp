@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "platform/one_of.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::platform {
@@ -71,7 +71,7 @@ struct LexOptions {
 };
 
 // Tokens of `source`, or the first error in it.
-std::variant<TokenList, LexError> lex(std::string_view source, const LexOptions& options = {});
+OneOf<TokenList, LexError> lex(std::string_view source, const LexOptions& options = {});
 
 // As lex(), but a lexing error throws InternalError with the message and its
 // line:column. For text the program itself supplies (templates, tests).

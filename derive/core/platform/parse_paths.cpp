@@ -106,7 +106,7 @@ bool begins_assoc(const ParseCursor& c) {
 [[gnu::noinline]] Status parse_type_arg(ParseCursor& c,
                                         SeparatedList<GenericArgumentSyntax>& list) {
   GenericArgumentSyntax& arg = list.emplace_value(Box<TypeSyntax>::make_default());
-  TypeSyntax& ty = **std::get_if<Box<TypeSyntax>>(&arg.arg);
+  TypeSyntax& ty = **get_if<Box<TypeSyntax>>(&arg.arg);
   return parse_type_into(c, ty);
 }
 

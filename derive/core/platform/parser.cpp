@@ -87,10 +87,10 @@ Result<TokenList> lit_tokens(const StringLitSyntax& lit) {
   // The tokens are copied into generated code like the item's own.
   options.max_group_depth = k_max_input_depth;
   auto lexed = lex(lit.value, options);
-  if (auto* error = std::get_if<LexError>(&lexed)) {
+  if (auto* error = get_if<LexError>(&lexed)) {
     return SyntaxError(lit.span(), "failed to split the string into tokens: " + error->message);
   }
-  return std::get<TokenList>(std::move(lexed));
+  return get<TokenList>(std::move(lexed));
 }
 
 Result<PathSyntax> lit_parse_path(const StringLitSyntax& lit) {

@@ -216,7 +216,7 @@ void print(TokenList& out, const GenericArgumentSyntax& node) {
       print(out, a.bounds);
     }
   };
-  std::visit(Printer{out}, node.arg);
+  visit(Printer{out}, node.arg);
 }
 
 void print(TokenList& out, const ReturnTypeSyntax& node) {
@@ -235,7 +235,7 @@ void print(TokenList& out, const ExprPathSyntax& node) {
 void print(TokenList& out, const BoundSyntax& node) {
   if (const auto* t = node.trait()) print(out, *t);
   if (const auto* l = node.lifetime()) print(out, *l);
-  if (const auto* tokens = std::get_if<TokenList>(&node.bound)) out.append(*tokens);
+  if (const auto* tokens = get_if<TokenList>(&node.bound)) out.append(*tokens);
 }
 
 void print(TokenList& out, const TraitBoundSyntax& node) {
@@ -287,7 +287,7 @@ void print(TokenList& out, const WherePredicateSyntax& node) {
     print(out, t->bounded_ty);
     out.push_back(t->colon);
     print(out, t->bounds);
-  } else if (const auto* l = std::get_if<PredicateLifetimeSyntax>(&node.predicate)) {
+  } else if (const auto* l = get_if<PredicateLifetimeSyntax>(&node.predicate)) {
     print(out, l->lifetime);
     out.push_back(l->colon);
     print(out, l->bounds);
@@ -312,11 +312,11 @@ void print(TokenList& out, const GenericsSyntax& node) {
 }
 
 void print(TokenList& out, const TypeSyntax& node) {
-  std::visit(TypePrinter{out}, node.type);
+  visit(TypePrinter{out}, node.type);
 }
 
 void print(TokenList& out, const ExprSyntax& node) {
-  std::visit(ExprPrinter{out}, node.expr);
+  visit(ExprPrinter{out}, node.expr);
 }
 
 void print(TokenList& out, const AttributeSyntax& node) {
@@ -416,8 +416,8 @@ size_t count_tokens(const std::optional<Punct>& punct) {
 }
 
 size_t count_tokens(const GenericArgumentSyntax& arg) {
-  if (std::holds_alternative<LifetimeSyntax>(arg.arg)) return 2;
-  if (const auto* ty = std::get_if<Box<TypeSyntax>>(&arg.arg)) return count_tokens(**ty);
+  if (holds_alternative<LifetimeSyntax>(arg.arg)) return 2;
+  if (const auto* ty = get_if<Box<TypeSyntax>>(&arg.arg)) return count_tokens(**ty);
   return 1;
 }
 
@@ -439,13 +439,13 @@ size_t count_tokens(const PathSyntax& path) {
 }
 
 size_t count_tokens(const TypeSyntax& node) {
-  if (const auto* t = std::get_if<TypePathSyntax>(&node.type)) {
+  if (const auto* t = get_if<TypePathSyntax>(&node.type)) {
     return count_tokens(t->path) + (t->qself ? 3 + count_tokens(*t->qself->ty) : 0);
   }
-  if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) {
+  if (const auto* t = get_if<TypeReferenceSyntax>(&node.type)) {
     return 1 + (t->lifetime ? 2 : 0) + (t->mut_kw ? 1 : 0) + count_tokens(*t->elem);
   }
-  if (const auto* t = std::get_if<TypePtrSyntax>(&node.type)) return 2 + count_tokens(*t->elem);
+  if (const auto* t = get_if<TypePtrSyntax>(&node.type)) return 2 + count_tokens(*t->elem);
   return 1;
 }
 
@@ -480,10 +480,10 @@ SourceSpan span_of(const PathSyntax& node) {
 }
 
 SourceSpan span_of(const TypeSyntax& node) {
-  if (const auto* t = std::get_if<TypePathSyntax>(&node.type); t != nullptr && !t->qself) {
+  if (const auto* t = get_if<TypePathSyntax>(&node.type); t != nullptr && !t->qself) {
     return span_of(t->path);
   }
-  if (const auto* t = std::get_if<TypeReferenceSyntax>(&node.type)) return t->and_token.span;
+  if (const auto* t = get_if<TypeReferenceSyntax>(&node.type)) return t->and_token.span;
   TokenList tokens = to_tokens(node);
   return tokens.empty() ? SourceSpan::call_site() : tokens.front().span;
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/box.hpp"
+#include "platform/one_of.hpp"
 #include "platform/separated_list.hpp"
 #include "platform/token.hpp"
 
@@ -115,8 +115,8 @@ struct ConstraintSyntax {
 struct GenericArgumentSyntax {
   // Lifetime, Type, Const (a literal, a block or a `-` literal), AssocType,
   // AssocConst, Constraint.
-  std::variant<LifetimeSyntax, Box<TypeSyntax>, Box<ExprSyntax>, AssocTypeSyntax, AssocConstSyntax,
-               ConstraintSyntax>
+  OneOf<LifetimeSyntax, Box<TypeSyntax>, Box<ExprSyntax>, AssocTypeSyntax, AssocConstSyntax,
+        ConstraintSyntax>
       arg;
   KORVO_SYNTAX_VARIANT_MEMBERS(GenericArgumentSyntax, arg);
 };
@@ -136,18 +136,15 @@ struct ParenthesizedArgsSyntax {
 };
 
 struct PathArgumentsSyntax {
-  std::variant<std::monostate, AngleBracketedArgsSyntax, ParenthesizedArgsSyntax> args;
+  struct None {};
+  OneOf<None, AngleBracketedArgsSyntax, ParenthesizedArgsSyntax> args;
   KORVO_SYNTAX_VARIANT_MEMBERS(PathArgumentsSyntax, args);
 
   bool is_none() const { return args.index() == 0; }
-  AngleBracketedArgsSyntax* angle() { return std::get_if<AngleBracketedArgsSyntax>(&args); }
-  const AngleBracketedArgsSyntax* angle() const {
-    return std::get_if<AngleBracketedArgsSyntax>(&args);
-  }
-  ParenthesizedArgsSyntax* paren() { return std::get_if<ParenthesizedArgsSyntax>(&args); }
-  const ParenthesizedArgsSyntax* paren() const {
-    return std::get_if<ParenthesizedArgsSyntax>(&args);
-  }
+  AngleBracketedArgsSyntax* angle() { return get_if<AngleBracketedArgsSyntax>(&args); }
+  const AngleBracketedArgsSyntax* angle() const { return get_if<AngleBracketedArgsSyntax>(&args); }
+  ParenthesizedArgsSyntax* paren() { return get_if<ParenthesizedArgsSyntax>(&args); }
+  const ParenthesizedArgsSyntax* paren() const { return get_if<ParenthesizedArgsSyntax>(&args); }
 };
 
 struct PathSegmentSyntax {
@@ -231,12 +228,12 @@ struct TraitBoundSyntax {
 
 struct BoundSyntax {
   // A trait bound, a lifetime bound, or another form (`use<..>`) kept as tokens.
-  std::variant<TraitBoundSyntax, LifetimeSyntax, TokenList> bound;
+  OneOf<TraitBoundSyntax, LifetimeSyntax, TokenList> bound;
   KORVO_SYNTAX_VARIANT_MEMBERS(BoundSyntax, bound);
 
-  TraitBoundSyntax* trait() { return std::get_if<TraitBoundSyntax>(&bound); }
-  const TraitBoundSyntax* trait() const { return std::get_if<TraitBoundSyntax>(&bound); }
-  const LifetimeSyntax* lifetime() const { return std::get_if<LifetimeSyntax>(&bound); }
+  TraitBoundSyntax* trait() { return get_if<TraitBoundSyntax>(&bound); }
+  const TraitBoundSyntax* trait() const { return get_if<TraitBoundSyntax>(&bound); }
+  const LifetimeSyntax* lifetime() const { return get_if<LifetimeSyntax>(&bound); }
 };
 
 struct AttributeSyntax;
@@ -268,15 +265,15 @@ struct ConstParamSyntax {
 };
 
 struct GenericParamSyntax {
-  std::variant<LifetimeParamSyntax, TypeParamSyntax, ConstParamSyntax> param;
+  OneOf<LifetimeParamSyntax, TypeParamSyntax, ConstParamSyntax> param;
   KORVO_SYNTAX_VARIANT_MEMBERS(GenericParamSyntax, param);
 
-  LifetimeParamSyntax* lifetime() { return std::get_if<LifetimeParamSyntax>(&param); }
-  const LifetimeParamSyntax* lifetime() const { return std::get_if<LifetimeParamSyntax>(&param); }
-  TypeParamSyntax* type() { return std::get_if<TypeParamSyntax>(&param); }
-  const TypeParamSyntax* type() const { return std::get_if<TypeParamSyntax>(&param); }
-  ConstParamSyntax* constant() { return std::get_if<ConstParamSyntax>(&param); }
-  const ConstParamSyntax* constant() const { return std::get_if<ConstParamSyntax>(&param); }
+  LifetimeParamSyntax* lifetime() { return get_if<LifetimeParamSyntax>(&param); }
+  const LifetimeParamSyntax* lifetime() const { return get_if<LifetimeParamSyntax>(&param); }
+  TypeParamSyntax* type() { return get_if<TypeParamSyntax>(&param); }
+  const TypeParamSyntax* type() const { return get_if<TypeParamSyntax>(&param); }
+  ConstParamSyntax* constant() { return get_if<ConstParamSyntax>(&param); }
+  const ConstParamSyntax* constant() const { return get_if<ConstParamSyntax>(&param); }
 };
 
 // `T: A + B`, `for<'a> &'a T: A`
@@ -294,11 +291,11 @@ struct PredicateLifetimeSyntax {
 };
 
 struct WherePredicateSyntax {
-  std::variant<PredicateTypeSyntax, PredicateLifetimeSyntax> predicate;
+  OneOf<PredicateTypeSyntax, PredicateLifetimeSyntax> predicate;
   KORVO_SYNTAX_VARIANT_MEMBERS(WherePredicateSyntax, predicate);
 
-  PredicateTypeSyntax* type() { return std::get_if<PredicateTypeSyntax>(&predicate); }
-  const PredicateTypeSyntax* type() const { return std::get_if<PredicateTypeSyntax>(&predicate); }
+  PredicateTypeSyntax* type() { return get_if<PredicateTypeSyntax>(&predicate); }
+  const PredicateTypeSyntax* type() const { return get_if<PredicateTypeSyntax>(&predicate); }
 };
 
 struct WhereClauseSyntax {
@@ -404,20 +401,19 @@ struct TypeVerbatimSyntax {
 };
 
 struct TypeSyntax {
-  std::variant<TypePathSyntax, TypeReferenceSyntax, TypeSliceSyntax, TypeArraySyntax,
-               TypeTupleSyntax, TypePtrSyntax, TypeBareFnSyntax, TypeGroupSyntax, TypeParenSyntax,
-               TypeTraitObjectSyntax, TypeImplTraitSyntax, MacroSyntax, TypeInferSyntax,
-               TypeNeverSyntax, TypeVerbatimSyntax>
+  OneOf<TypePathSyntax, TypeReferenceSyntax, TypeSliceSyntax, TypeArraySyntax, TypeTupleSyntax,
+        TypePtrSyntax, TypeBareFnSyntax, TypeGroupSyntax, TypeParenSyntax, TypeTraitObjectSyntax,
+        TypeImplTraitSyntax, MacroSyntax, TypeInferSyntax, TypeNeverSyntax, TypeVerbatimSyntax>
       type;
   KORVO_SYNTAX_VARIANT_MEMBERS(TypeSyntax, type);
 
   template <class T>
   T* as() {
-    return std::get_if<T>(&type);
+    return get_if<T>(&type);
   }
   template <class T>
   const T* as() const {
-    return std::get_if<T>(&type);
+    return get_if<T>(&type);
   }
 };
 
@@ -470,19 +466,19 @@ struct ExprOpaqueSyntax {
 };
 
 struct ExprSyntax {
-  std::variant<ExprPathSyntax, ExprLitSyntax, ExprBinarySyntax, ExprCallSyntax, ExprCastSyntax,
-               ExprFieldSyntax, ExprIndexSyntax, ExprParenSyntax, ExprUnarySyntax, ExprGroupSyntax,
-               ExprOpaqueSyntax>
+  OneOf<ExprPathSyntax, ExprLitSyntax, ExprBinarySyntax, ExprCallSyntax, ExprCastSyntax,
+        ExprFieldSyntax, ExprIndexSyntax, ExprParenSyntax, ExprUnarySyntax, ExprGroupSyntax,
+        ExprOpaqueSyntax>
       expr;
   KORVO_SYNTAX_VARIANT_MEMBERS(ExprSyntax, expr);
 
   template <class T>
   T* as() {
-    return std::get_if<T>(&expr);
+    return get_if<T>(&expr);
   }
   template <class T>
   const T* as() const {
-    return std::get_if<T>(&expr);
+    return get_if<T>(&expr);
   }
 };
 
@@ -505,10 +501,10 @@ struct AttributeSyntax {
     TokenNode eq;
     ExprSyntax value;
   };
-  std::variant<NoArgs, List, NameValue> args;
+  OneOf<NoArgs, List, NameValue> args;
 
-  const List* list() const { return std::get_if<List>(&args); }
-  const NameValue* name_value() const { return std::get_if<NameValue>(&args); }
+  const List* list() const { return get_if<List>(&args); }
+  const NameValue* name_value() const { return get_if<NameValue>(&args); }
 };
 
 // `pub`, `pub(crate)`, `pub(in a::b)`, or nothing; kept as written. A `$vis`
@@ -577,11 +573,11 @@ struct StringLitSyntax {
 
 // How a field is reached: its name, or its position.
 struct MemberSyntax {
-  std::variant<TokenNode, uint32_t> member;
+  OneOf<TokenNode, uint32_t> member;
   SourceSpan span;  // the position's span for an unnamed field
 
-  const TokenNode* named() const { return std::get_if<TokenNode>(&member); }
-  const uint32_t* index() const { return std::get_if<uint32_t>(&member); }
+  const TokenNode* named() const { return get_if<TokenNode>(&member); }
+  const uint32_t* index() const { return get_if<uint32_t>(&member); }
 };
 
 }  // namespace korvo::platform

@@ -5,10 +5,10 @@
 #include <string>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/internal_error.hpp"
+#include "platform/one_of.hpp"
 #include "platform/token.hpp"
 
 namespace korvo::platform {
@@ -46,20 +46,19 @@ class SyntaxError {
 
 namespace result_detail {
 
-// A value or an error, in one variant.
+// A value or an error, in one tagged union.
 template <class T>
-class VariantStorage {
+class UnionStorage {
  public:
-  template <class... Args>
-  explicit VariantStorage(std::in_place_index_t<0>, Args&&... args)
-      : v_(std::in_place_index<0>, std::forward<Args>(args)...) {}
-  explicit VariantStorage(SyntaxError error) : v_(std::in_place_index<1>, std::move(error)) {}
+  template <class V>
+  explicit UnionStorage(std::in_place_index_t<0>, V&& value) : v_(std::forward<V>(value)) {}
+  explicit UnionStorage(SyntaxError error) : v_(std::move(error)) {}
   bool ok() const { return v_.index() == 0; }
-  T& value() { return *std::get_if<0>(&v_); }
-  SyntaxError& error() { return *std::get_if<1>(&v_); }
+  T& value() { return *v_.template get_if<T>(); }
+  SyntaxError& error() { return *v_.template get_if<SyntaxError>(); }
 
  private:
-  std::variant<T, SyntaxError> v_;
+  OneOf<T, SyntaxError> v_;
 };
 
 // For a value with nothing to destroy (a status, a pointer): the value and an
@@ -85,7 +84,7 @@ template <class T>
 using Storage =
     std::conditional_t<std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T> &&
                            std::is_default_constructible_v<T>,
-                       PlainStorage<T>, VariantStorage<T>>;
+                       PlainStorage<T>, UnionStorage<T>>;
 
 }  // namespace result_detail
 

@@ -148,10 +148,10 @@ TokenTemplate::Program::Program(std::string_view source) : text(source) {
   options.template_marks = true;
   options.operator_spacing = true;
   auto lexed = lex(source, options);
-  if (auto* error = std::get_if<LexError>(&lexed)) {
+  if (auto* error = get_if<LexError>(&lexed)) {
     malformed(error->message + " at offset " + std::to_string(error->offset));
   }
-  compile(std::get<TokenList>(lexed), k_no_rep);
+  compile(get<TokenList>(lexed), k_no_rep);
   find_single_use();
   body_at.assign(code.size() + 1, 0);
   index_bodies(0, code.size());

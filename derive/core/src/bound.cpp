@@ -124,9 +124,9 @@ class FindTyParams {
   void visit_arguments(const PathArgumentsSyntax& arguments) {
     if (const auto* angle = arguments.angle()) {
       for (const GenericArgumentSyntax& arg : angle->args) {
-        if (const auto* ty = std::get_if<platform::Box<TypeSyntax>>(&arg.arg)) {
+        if (const auto* ty = platform::get_if<platform::Box<TypeSyntax>>(&arg.arg)) {
           visit_type(**ty);
-        } else if (const auto* assoc = std::get_if<platform::AssocTypeSyntax>(&arg.arg)) {
+        } else if (const auto* assoc = platform::get_if<platform::AssocTypeSyntax>(&arg.arg)) {
           visit_type(*assoc->ty);
         }
       }

@@ -97,7 +97,7 @@ TokenList struct_value(const TokenList& path, std::span<const internals::ast::Fi
   static const platform::TokenNode k_colon = platform::make_punct(':');
   size_t inside_size = values.empty() ? 0 : values.size() - 1;
   for (const MemberValue& value : values) {
-    const auto* tokens = std::get_if<TokenList>(&value);
+    const auto* tokens = platform::get_if<TokenList>(&value);
     inside_size += (tokens != nullptr ? tokens->size() : 1) + (braced ? 2 : 0);
   }
   TokenList inside;
@@ -108,10 +108,10 @@ TokenList struct_value(const TokenList& path, std::span<const internals::ast::Fi
       inside.push_back(platform::to_token(fields[i].member));
       inside.push_back(k_colon);
     }
-    if (auto* node = std::get_if<platform::TokenNode>(&values[i])) {
+    if (auto* node = platform::get_if<platform::TokenNode>(&values[i])) {
       inside.push_back(std::move(*node));
     } else {
-      for (platform::TokenNode& node : std::get<TokenList>(values[i])) {
+      for (platform::TokenNode& node : platform::get<TokenList>(values[i])) {
         inside.push_back(std::move(node));
       }
     }

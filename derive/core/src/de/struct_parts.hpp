@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "platform/one_of.hpp"
 #include "platform/printer.hpp"
 #include "platform/token.hpp"
 #include "src/de/parameters.hpp"
@@ -48,7 +48,7 @@ platform::TokenList default_through_getters(const Parameters& params,
                                             platform::TokenList let_remote);
 
 // A field's value: most are the one token of a binding.
-using MemberValue = std::variant<platform::TokenNode, platform::TokenList>;
+using MemberValue = platform::OneOf<platform::TokenNode, platform::TokenList>;
 
 // `«path» { «member»: «value», … }`, or `«path»(«value», …)` when not `braced`:
 // the value a body builds from one value per field.

@@ -7,9 +7,9 @@
 
 #include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "platform/one_of.hpp"
 #include "platform/syntax.hpp"
 #include "src/internals/attr.hpp"
 #include "src/internals/ctxt.hpp"
@@ -58,14 +58,14 @@ struct Data {
     Style style;
     std::vector<Field> fields;
   };
-  std::variant<Enum, Struct> body;
+  platform::OneOf<Enum, Struct> body;
 
-  bool is_enum() const { return std::holds_alternative<Enum>(body); }
+  bool is_enum() const { return platform::holds_alternative<Enum>(body); }
   // Null for the other kind.
-  const Enum* as_enum() const { return std::get_if<Enum>(&body); }
-  Enum* as_enum() { return std::get_if<Enum>(&body); }
-  const Struct* as_struct() const { return std::get_if<Struct>(&body); }
-  Struct* as_struct() { return std::get_if<Struct>(&body); }
+  const Enum* as_enum() const { return platform::get_if<Enum>(&body); }
+  Enum* as_enum() { return platform::get_if<Enum>(&body); }
+  const Struct* as_struct() const { return platform::get_if<Struct>(&body); }
+  Struct* as_struct() { return platform::get_if<Struct>(&body); }
 
   // Every field: variant by variant for an enum, in order for a struct.
   std::vector<const Field*> all_fields() const;

@@ -22,7 +22,7 @@ class ContainerReader {
     for (const auto& attr : item_.attrs) {
       if (attr.path != sym::KORVO) {
         if (attr.path == sym::NON_EXHAUSTIVE &&
-            std::holds_alternative<platform::AttributeSyntax::NoArgs>(attr.args)) {
+            platform::holds_alternative<platform::AttributeSyntax::NoArgs>(attr.args)) {
           non_exhaustive_ = true;
         }
         continue;

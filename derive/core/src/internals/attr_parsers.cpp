@@ -266,11 +266,11 @@ platform::ExprPathSyntax with_last_segment(const platform::ExprPathSyntax& path,
 std::optional<case_::RenameRule> lookup_rule(const ctxt::Ctxt& cx, const StringLitSyntax& lit,
                                              bool report) {
   auto rule = case_::RenameRule::from_str(lit.value);
-  if (const auto* error = std::get_if<case_::ParseError>(&rule)) {
+  if (const auto* error = platform::get_if<case_::ParseError>(&rule)) {
     if (report) cx.error_spanned_by(lit, *error);
     return std::nullopt;
   }
-  return std::get<case_::RenameRule>(rule);
+  return platform::get<case_::RenameRule>(rule);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ const platform::AngleBracketedArgsSyntax* last_segment_args(const TypeSyntax& ty
 }
 
 const TypeSyntax* type_arg(const GenericArgumentSyntax& arg) {
-  const auto* t = std::get_if<platform::Box<TypeSyntax>>(&arg.arg);
+  const auto* t = platform::get_if<platform::Box<TypeSyntax>>(&arg.arg);
   return t ? &**t : nullptr;
 }
 
@@ -45,11 +45,11 @@ void collect_path(const std::optional<platform::QualifiedSelfSyntax>& qself,
     const auto* args = seg.arguments.angle();
     if (!args) continue;
     for (const auto& arg : args->args) {
-      if (const auto* lt = std::get_if<platform::LifetimeSyntax>(&arg.arg)) {
+      if (const auto* lt = platform::get_if<platform::LifetimeSyntax>(&arg.arg)) {
         set.insert(*lt);
       } else if (const auto* t = type_arg(arg)) {
         collect(*t, set, depth + 1);
-      } else if (const auto* assoc = std::get_if<platform::AssocTypeSyntax>(&arg.arg)) {
+      } else if (const auto* assoc = platform::get_if<platform::AssocTypeSyntax>(&arg.arg)) {
         collect(*assoc->ty, set, depth + 1);
       }
     }
@@ -58,7 +58,7 @@ void collect_path(const std::optional<platform::QualifiedSelfSyntax>& qself,
 
 void collect(const TypeSyntax& ty, LifetimeSet& set, size_t depth) {
   platform::internal_assert(depth < k_max_walk_depth, "type too deep for lifetime collection");
-  std::visit(
+  platform::visit(
       [&](const auto& t) {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, platform::TypeSliceSyntax> ||
@@ -96,7 +96,7 @@ bool is_implicitly_borrowed_reference(const TypeSyntax& ty) {
 bool is_cow(const TypeSyntax& ty, TypeTest elem) {
   const auto* args = last_segment_args(ty, "Cow");
   if (!args || args->args.size() != 2) return false;
-  if (!std::holds_alternative<platform::LifetimeSyntax>(args->args[0].arg)) return false;
+  if (!platform::holds_alternative<platform::LifetimeSyntax>(args->args[0].arg)) return false;
   const TypeSyntax* inner = type_arg(args->args[1]);
   return inner && elem(*inner);
 }

@@ -115,7 +115,7 @@ std::string ParseError::text() const {
   return out;
 }
 
-std::variant<RenameRule, ParseError> RenameRule::from_str(std::string_view text) {
+platform::OneOf<RenameRule, ParseError> RenameRule::from_str(std::string_view text) {
   for (const auto& [name, rule] : RENAME_RULES) {
     if (name == text) return rule;
   }

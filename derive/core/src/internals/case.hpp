@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
+
+#include "platform/one_of.hpp"
 
 namespace korvo::internals::case_ {
 
@@ -39,7 +40,7 @@ class RenameRule {
   friend constexpr bool operator==(RenameRule a, RenameRule b) { return a.kind_ == b.kind_; }
 
   // The rule whose name is exactly `text`; None cannot be named.
-  static std::variant<RenameRule, ParseError> from_str(std::string_view text);
+  static platform::OneOf<RenameRule, ParseError> from_str(std::string_view text);
 
   // `variant` is expected in PascalCase.
   std::string apply_to_variant(std::string_view variant) const;

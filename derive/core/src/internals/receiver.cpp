@@ -98,9 +98,9 @@ class ReplaceReceiver {
   void visit_arguments(PathArgumentsSyntax& arguments) {
     if (auto* angle = arguments.angle()) {
       for (auto& argument : angle->args) {
-        if (auto* ty = std::get_if<platform::Box<TypeSyntax>>(&argument.arg)) {
+        if (auto* ty = platform::get_if<platform::Box<TypeSyntax>>(&argument.arg)) {
           visit_type(**ty);
-        } else if (auto* binding = std::get_if<platform::AssocTypeSyntax>(&argument.arg)) {
+        } else if (auto* binding = platform::get_if<platform::AssocTypeSyntax>(&argument.arg)) {
           visit_type(*binding->ty);
         }
       }
