@@ -28,7 +28,7 @@ compile for some numbers of jobs (`--check`) are timed, and each piece's cost
 is scaled by its batch's measured time over its estimate. Run it, pinned to
 `--jobs` quiet cores, when the sources have changed much:
 
-    tools/unity_batches.py [--pieces 20] [--cxx g++] [--jobs 3] [--refine 1] [--check 8,3] [--write]
+    tools/unity_batches.py [--pieces 24] [--cxx g++] [--jobs 8] [--refine 1] [--check 3,8] [--write]
 """
 import argparse
 import concurrent.futures
@@ -171,12 +171,12 @@ def unit_texts(pieces):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--pieces", type=int, default=20)
+    ap.add_argument("--pieces", type=int, default=24)
     ap.add_argument("--cxx", default="g++")
-    ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--refine", type=int, default=1)
-    ap.add_argument("--check", type=lambda t: [int(j) for j in t.split(",")], default=[8, 3],
-                    help="jobs whose batches are timed to correct the costs (default 8,3)")
+    ap.add_argument("--check", type=lambda t: [int(j) for j in t.split(",")], default=[3, 8],
+                    help="jobs whose batches are timed to correct the costs, the last most (default 3,8)")
     ap.add_argument("--write", action="store_true", help="rewrite unity_batches.txt")
     args = ap.parse_args()
 
