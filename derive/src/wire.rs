@@ -275,44 +275,38 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
     call(entry, &flat).to_stream(&flat.spans)
 }
 
-/// The tokens of one list as they are rebuilt: trees, and once a text record
-/// has come, the streams before them.
+/// The tokens of one list as they are rebuilt: the stream so far and the
+/// trees not yet added to it. The stream grows in place: extending it with
+/// trees or a text's stream is one call that appends to the compiler's own
+/// stream, where collecting the pieces into a new one would copy them all.
 struct Level {
     trees: Vec<TokenTree>,
-    streams: Vec<TokenStream>,
+    stream: TokenStream,
 }
 
 impl Level {
     fn with_capacity(trees: usize) -> Level {
         Level {
             trees: Vec::with_capacity(trees),
-            streams: Vec::new(),
+            stream: TokenStream::new(),
         }
     }
 
-    fn flush_trees(&mut self) {
+    fn add_trees(&mut self) {
         if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
+            self.stream.extend(std::mem::take(&mut self.trees));
         }
     }
 
     fn push_stream(&mut self, stream: TokenStream) {
-        self.flush_trees();
-        self.streams.push(stream);
+        self.add_trees();
+        // Into an empty stream, the text's stream moves without a call.
+        self.stream.extend([stream]);
     }
 
     fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
-        }
-        self.flush_trees();
-        if self.streams.len() == 1 {
-            if let Some(stream) = self.streams.pop() {
-                return stream;
-            }
-        }
-        self.streams.into_iter().collect()
+        self.add_trees();
+        self.stream
     }
 }
 
