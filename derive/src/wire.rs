@@ -313,8 +313,8 @@ impl Level {
 /// One pass over untrusted records: every index, range and text is checked.
 ///
 /// Written for a proc macro built at opt-level 0, as a user's dev profile has
-/// it: the loop avoids generic helpers from `std`, which would be compiled
-/// unoptimised into this crate.
+/// it: the loop avoids generic helpers from `std` (iterator adapters, `get`),
+/// which would be compiled unoptimised into this crate.
 pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let text = std::str::from_utf8(text)
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
@@ -322,7 +322,11 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let mut current = Level::with_capacity(records.len());
     // What the groups' capacity hints may reserve in all: one tree per record.
     let mut budget = records.len();
-    for (i, record) in records.iter().enumerate() {
+    let mut next = 0;
+    while next < records.len() {
+        let i = next;
+        next += 1;
+        let record = &records[i];
         let tree: TokenTree = match record.kind {
             GROUP_OPEN => {
                 let delimiter = match record.flag {
@@ -375,10 +379,12 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 TokenTree::Ident(Ident::new_raw(&name[2..], span_at(spans, record.span, i)))
             }
             PUNCT => {
-                let ch = match text_at(text, record, i).as_bytes() {
-                    [byte] if is_punct_char(*byte) => *byte as char,
-                    _ => bad_record(i, "invalid punctuation"),
-                };
+                // One ASCII byte, read in place rather than sliced out.
+                let (bytes, at) = (text.as_bytes(), record.text_start as usize);
+                if record.text_len != 1 || at >= bytes.len() || !is_punct_char(bytes[at]) {
+                    bad_record(i, "invalid punctuation");
+                }
+                let ch = bytes[at] as char;
                 let spacing = match record.flag {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
@@ -413,13 +419,15 @@ fn bad_record(i: usize, what: &str) -> ! {
 }
 
 fn span_at(spans: &[Span], index: u32, i: usize) -> Span {
-    match spans.get(index as usize) {
-        Some(span) => *span,
-        None => bad_record(
+    // Indexed, not `get`: a slice's own indexing is no call at opt-level 0.
+    let at = index as usize;
+    if at >= spans.len() {
+        bad_record(
             i,
             &format!("span index {index} out of range ({} spans)", spans.len()),
-        ),
+        );
     }
+    spans[at]
 }
 
 fn text_at<'a>(text: &'a str, record: &Record, i: usize) -> &'a str {
