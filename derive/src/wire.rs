@@ -322,12 +322,12 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let mut current = Level::with_capacity(records.len());
     // What the groups' capacity hints may reserve in all: one tree per record.
     let mut budget = records.len();
-    let mut next = 0;
-    while next < records.len() {
-        let i = next;
-        next += 1;
+    let mut i = 0;
+    while i < records.len() {
         let record = &records[i];
-        let tree: TokenTree = match record.kind {
+        // Each arm adds its tree to the list being built: moving trees out
+        // of the match costs copies at opt-level 0.
+        match record.kind {
             GROUP_OPEN => {
                 let delimiter = match record.flag {
                     0 => Delimiter::Parenthesis,
@@ -340,7 +340,6 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 budget -= hint;
                 let outer = std::mem::replace(&mut current, Level::with_capacity(hint));
                 open.push((outer, delimiter, span_at(spans, record.span, i)));
-                continue;
             }
             GROUP_CLOSE => {
                 let (outer, delimiter, whole) = match open.pop() {
@@ -350,7 +349,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 let inner = std::mem::replace(&mut current, outer);
                 let mut group = Group::new(delimiter, inner.finish());
                 group.set_span(whole);
-                TokenTree::Group(group)
+                current.trees.push(TokenTree::Group(group));
             }
             TEXT => {
                 if record.flag != 0 || record.span != 0 {
@@ -362,21 +361,26 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     Ok(stream) => current.push_stream(stream),
                     Err(_) => bad_record(i, &format!("text that does not lex: `{source}`")),
                 }
-                continue;
             }
             IDENT => {
                 let name = text_at(text, record, i);
                 if is_raw(name) {
                     bad_record(i, "plain identifier with `r#`");
                 }
-                TokenTree::Ident(Ident::new(name, span_at(spans, record.span, i)))
+                current.trees.push(TokenTree::Ident(Ident::new(
+                    name,
+                    span_at(spans, record.span, i),
+                )));
             }
             RAW_IDENT => {
                 let name = text_at(text, record, i);
                 if !is_raw(name) {
                     bad_record(i, "raw identifier without `r#`");
                 }
-                TokenTree::Ident(Ident::new_raw(&name[2..], span_at(spans, record.span, i)))
+                current.trees.push(TokenTree::Ident(Ident::new_raw(
+                    &name[2..],
+                    span_at(spans, record.span, i),
+                )));
             }
             PUNCT => {
                 // One ASCII byte, read in place rather than sliced out.
@@ -392,7 +396,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(span_at(spans, record.span, i));
-                TokenTree::Punct(punct)
+                current.trees.push(TokenTree::Punct(punct));
             }
             LITERAL => {
                 let source = text_at(text, record, i);
@@ -401,11 +405,11 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     None => bad_record(i, &format!("invalid literal `{source}`")),
                 };
                 literal.set_span(span_at(spans, record.span, i));
-                TokenTree::Literal(literal)
+                current.trees.push(TokenTree::Literal(literal));
             }
             other => bad_record(i, &format!("unknown record kind {other}")),
-        };
-        current.trees.push(tree);
+        }
+        i += 1;
     }
     if !open.is_empty() {
         internal(format_args!("group opened but never closed"));
