@@ -275,52 +275,46 @@ pub fn expand(entry: Entry, input: TokenStream) -> TokenStream {
     call(entry, &flat).to_stream(&flat.spans)
 }
 
-/// The tokens of one list as they are rebuilt: trees, and once a text record
-/// has come, the streams before them.
+/// The tokens of one list as they are rebuilt: the stream so far and the
+/// trees not yet added to it. The stream grows in place: extending it with
+/// trees or a text's stream is one call that appends to the compiler's own
+/// stream, where collecting the pieces into a new one would copy them all.
 struct Level {
     trees: Vec<TokenTree>,
-    streams: Vec<TokenStream>,
+    stream: TokenStream,
 }
 
 impl Level {
     fn with_capacity(trees: usize) -> Level {
         Level {
             trees: Vec::with_capacity(trees),
-            streams: Vec::new(),
+            stream: TokenStream::new(),
         }
     }
 
-    fn flush_trees(&mut self) {
+    fn add_trees(&mut self) {
         if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
+            self.stream.extend(std::mem::take(&mut self.trees));
         }
     }
 
     fn push_stream(&mut self, stream: TokenStream) {
-        self.flush_trees();
-        self.streams.push(stream);
+        self.add_trees();
+        // Into an empty stream, the text's stream moves without a call.
+        self.stream.extend([stream]);
     }
 
     fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
-        }
-        self.flush_trees();
-        if self.streams.len() == 1 {
-            if let Some(stream) = self.streams.pop() {
-                return stream;
-            }
-        }
-        self.streams.into_iter().collect()
+        self.add_trees();
+        self.stream
     }
 }
 
 /// One pass over untrusted records: every index, range and text is checked.
 ///
 /// Written for a proc macro built at opt-level 0, as a user's dev profile has
-/// it: the loop avoids generic helpers from `std`, which would be compiled
-/// unoptimised into this crate.
+/// it: the loop avoids generic helpers from `std` (iterator adapters, `get`),
+/// which would be compiled unoptimised into this crate.
 pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let text = std::str::from_utf8(text)
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
@@ -328,8 +322,12 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let mut current = Level::with_capacity(records.len());
     // What the groups' capacity hints may reserve in all: one tree per record.
     let mut budget = records.len();
-    for (i, record) in records.iter().enumerate() {
-        let tree: TokenTree = match record.kind {
+    let mut i = 0;
+    while i < records.len() {
+        let record = &records[i];
+        // Each arm adds its tree to the list being built: moving trees out
+        // of the match costs copies at opt-level 0.
+        match record.kind {
             GROUP_OPEN => {
                 let delimiter = match record.flag {
                     0 => Delimiter::Parenthesis,
@@ -342,7 +340,6 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 budget -= hint;
                 let outer = std::mem::replace(&mut current, Level::with_capacity(hint));
                 open.push((outer, delimiter, span_at(spans, record.span, i)));
-                continue;
             }
             GROUP_CLOSE => {
                 let (outer, delimiter, whole) = match open.pop() {
@@ -352,7 +349,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 let inner = std::mem::replace(&mut current, outer);
                 let mut group = Group::new(delimiter, inner.finish());
                 group.set_span(whole);
-                TokenTree::Group(group)
+                current.trees.push(TokenTree::Group(group));
             }
             TEXT => {
                 if record.flag != 0 || record.span != 0 {
@@ -364,27 +361,34 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     Ok(stream) => current.push_stream(stream),
                     Err(_) => bad_record(i, &format!("text that does not lex: `{source}`")),
                 }
-                continue;
             }
             IDENT => {
                 let name = text_at(text, record, i);
                 if is_raw(name) {
                     bad_record(i, "plain identifier with `r#`");
                 }
-                TokenTree::Ident(Ident::new(name, span_at(spans, record.span, i)))
+                current.trees.push(TokenTree::Ident(Ident::new(
+                    name,
+                    span_at(spans, record.span, i),
+                )));
             }
             RAW_IDENT => {
                 let name = text_at(text, record, i);
                 if !is_raw(name) {
                     bad_record(i, "raw identifier without `r#`");
                 }
-                TokenTree::Ident(Ident::new_raw(&name[2..], span_at(spans, record.span, i)))
+                current.trees.push(TokenTree::Ident(Ident::new_raw(
+                    &name[2..],
+                    span_at(spans, record.span, i),
+                )));
             }
             PUNCT => {
-                let ch = match text_at(text, record, i).as_bytes() {
-                    [byte] if is_punct_char(*byte) => *byte as char,
-                    _ => bad_record(i, "invalid punctuation"),
-                };
+                // One ASCII byte, read in place rather than sliced out.
+                let (bytes, at) = (text.as_bytes(), record.text_start as usize);
+                if record.text_len != 1 || at >= bytes.len() || !is_punct_char(bytes[at]) {
+                    bad_record(i, "invalid punctuation");
+                }
+                let ch = bytes[at] as char;
                 let spacing = match record.flag {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
@@ -392,7 +396,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 };
                 let mut punct = Punct::new(ch, spacing);
                 punct.set_span(span_at(spans, record.span, i));
-                TokenTree::Punct(punct)
+                current.trees.push(TokenTree::Punct(punct));
             }
             LITERAL => {
                 let source = text_at(text, record, i);
@@ -401,11 +405,11 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     None => bad_record(i, &format!("invalid literal `{source}`")),
                 };
                 literal.set_span(span_at(spans, record.span, i));
-                TokenTree::Literal(literal)
+                current.trees.push(TokenTree::Literal(literal));
             }
             other => bad_record(i, &format!("unknown record kind {other}")),
-        };
-        current.trees.push(tree);
+        }
+        i += 1;
     }
     if !open.is_empty() {
         internal(format_args!("group opened but never closed"));
@@ -419,13 +423,15 @@ fn bad_record(i: usize, what: &str) -> ! {
 }
 
 fn span_at(spans: &[Span], index: u32, i: usize) -> Span {
-    match spans.get(index as usize) {
-        Some(span) => *span,
-        None => bad_record(
+    // Indexed, not `get`: a slice's own indexing is no call at opt-level 0.
+    let at = index as usize;
+    if at >= spans.len() {
+        bad_record(
             i,
             &format!("span index {index} out of range ({} spans)", spans.len()),
-        ),
+        );
     }
+    spans[at]
 }
 
 fn text_at<'a>(text: &'a str, record: &Record, i: usize) -> &'a str {

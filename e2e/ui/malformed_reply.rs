@@ -12,3 +12,4 @@ korvo_echo::malformed_reply!(unknown_spacing);
 korvo_echo::malformed_reply!(raw_without_prefix);
 korvo_echo::malformed_reply!(plain_with_prefix);
 korvo_echo::malformed_reply!(not_a_literal);
+korvo_echo::malformed_reply!(punct_out_of_bounds);

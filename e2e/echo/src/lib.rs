@@ -169,6 +169,7 @@ pub fn malformed_reply(input: TokenStream) -> TokenStream {
             b"",
         ),
         "two_char_punct" => (vec![record(PUNCT, 0, 0, 0, 2)], b"::"),
+        "punct_out_of_bounds" => (vec![record(PUNCT, 0, 0, 1, 1)], b":"),
         "unknown_spacing" => (vec![record(PUNCT, 2, 0, 0, 1)], b":"),
         "raw_without_prefix" => (vec![record(RAW_IDENT, 0, 0, 0, 1)], b"x"),
         "plain_with_prefix" => (vec![record(IDENT, 0, 0, 0, 3)], b"r#x"),
