@@ -6,7 +6,8 @@
 //! spans), its children, then a group-close record. Spans never cross: this side
 //! keeps them in a table and sends indices; index 0 is `Span::call_site()`.
 //! A group-open's `text_start` holds the number of the group's direct
-//! children: a capacity hint, which readers bound and never rely on.
+//! children (in a reply with text records, of the trees built from records
+//! for it): a capacity hint, which readers bound and never rely on.
 //!
 //! In a reply, a text record stands for a run of sibling tokens, all with the
 //! call-site span, written as source text: the core has chosen and written

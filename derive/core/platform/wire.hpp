@@ -38,7 +38,8 @@ enum class WireKind : uint8_t {
 // 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise. A Text
 // record has flag and spans 0 and its source text in the arena.
 // Text-less records (groups) have text_len = 0, and text_start = 0 except on a
-// GroupOpen, where it is the number of the group's direct children: a capacity
+// GroupOpen, where it is the number of the group's direct children (in a reply
+// with Text records, of the trees the shim builds from records): a capacity
 // hint, which readers bound and never rely on.
 struct WireRecord {
   uint8_t kind;
