@@ -667,6 +667,13 @@ mod korvo_core_build {
             }
         }
 
+        // Hot objects first: a linker keeps the first copy it meets of an
+        // inline function that both classes emit, and the hot code calls it.
+        let (hot, cold): (Vec<_>, Vec<_>) = objects
+            .into_iter()
+            .zip(&batches)
+            .partition(|(_, batch)| batch.hot);
+        let objects: Vec<PathBuf> = hot.into_iter().chain(cold).map(|(o, _)| o).collect();
         let mut members: String = objects
             .iter()
             .map(|o| format!("{}\n", o.display()))

@@ -45,7 +45,7 @@ BATCHES = CORE / "unity_batches.txt"
 FALLBACKS = ["platform/", "src/", "src/internals/", "src/ser/", "src/de/"]
 HOT = {
     "platform/ident.cpp", "platform/nesting.cpp", "platform/template.cpp", "platform/token.cpp",
-    "platform/wire.cpp", "src/fragment.cpp",
+    "platform/wire.cpp", "src/ffi_buffer.cpp", "src/fragment.cpp",
 }
 # What derive/build_support.rs passes to g++ in dev profiles.
 FLAGS = ["-std=c++20", "-fPIC", "-fvisibility=hidden", "-fvisibility-inlines-hidden",

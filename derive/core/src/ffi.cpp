@@ -59,7 +59,3 @@ uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand
 }
 
 }  // namespace korvo::ffi
-
-KORVO_EXPORT void korvo_free_buffer(void* owner) noexcept {
-  delete static_cast<korvo::platform::WireBuffer*>(owner);
-}
