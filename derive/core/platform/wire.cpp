@@ -209,12 +209,13 @@ class Encoder {
     // Sized once: the buffers never move while they fill.
     size_t records = 0, text = 0;
     measure<Runs>(list, records, text, 0);
-    // Reserved, not resized: with text runs most of the bound goes unused,
-    // and zeroing it would touch every page.
+    // Reserved, and resized as records are written: with text runs most of
+    // the bound goes unused, and zeroing it would touch every page.
     out_.records.reserve(records);
     // Slack for the last short text, which is copied as its whole inline buffer.
     out_.text.resize(text + k_text_slack);
     encode_list<Runs>(list, 0);
+    out_.records.resize(next_record_);
     out_.text.resize(next_text_);
     return std::move(out_);
   }
@@ -319,7 +320,7 @@ class Encoder {
     if (node.delimiter > GroupDelimiter::None) refuse(node, "unknown delimiter");
     // Kept in step with measure() even in a short run's records.
     ++next_group_;
-    size_t open = out_.records.size();
+    size_t open = next_record_;
     add_record(WireRecord{static_cast<uint8_t>(WireKind::GroupOpen),
                           static_cast<uint8_t>(node.delimiter), 0, span(node, node.span),
                           span(node, node.span_open), span(node, node.span_close),
@@ -476,7 +477,16 @@ class Encoder {
 
   // The buffers were sized by measure(); they only grow should it ever
   // undercount.
-  KORVO_WIRE_INLINE void add_record(const WireRecord& record) { out_.records.push_back(record); }
+  KORVO_WIRE_INLINE void add_record(const WireRecord& record) {
+    if (next_record_ == out_.records.size()) grow_records();
+    out_.records[next_record_++] = record;
+  }
+
+  // Within the reserved bound this zeroes the new part and moves nothing.
+  [[gnu::noinline]] void grow_records() {
+    size_t size = 2 * out_.records.size();
+    out_.records.resize(size < 64 ? 64 : size);
+  }
 
   KORVO_WIRE_INLINE uint32_t span(const TokenNode& node, SourceSpan s) const {
     if (s.index >= span_count_) {
@@ -488,6 +498,7 @@ class Encoder {
 
   uint32_t span_count_;
   WireBuffer out_;
+  size_t next_record_ = 0;
   size_t next_text_ = 0;
   // Per group in preorder, filled by measure(); `next_group_` is the entry of
   // the next group encoding meets.
