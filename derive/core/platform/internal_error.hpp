@@ -3,14 +3,20 @@
 // the compiler as a failed derive; they never cross the C boundary.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace korvo::platform {
 
-class InternalError : public std::runtime_error {
+// Holds its own message, so that the headers naming it need not parse
+// <stdexcept>.
+class InternalError : public std::exception {
  public:
-  explicit InternalError(const std::string& message) : std::runtime_error(message) {}
+  explicit InternalError(const std::string& message) : message_(message) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 
 // Throws InternalError with `message` unless `condition` holds.

@@ -3,7 +3,6 @@
 // the literal constructors agree on what a literal is.
 #include "platform/lexer.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -157,7 +156,10 @@ class Lexer {
   SourceSpan distinct_span_for(size_t offset, size_t length);
   std::pair<uint32_t, uint32_t> locate(size_t offset);
   bool fail(std::string message, size_t offset);
-  size_t max_depth() const { return std::min(opt_.max_group_depth, k_lexer_max_group_depth); }
+  size_t max_depth() const {
+    return opt_.max_group_depth < k_lexer_max_group_depth ? opt_.max_group_depth
+                                                          : k_lexer_max_group_depth;
+  }
 
   std::string_view src_;
   const LexOptions& opt_;
@@ -722,7 +724,8 @@ OneOf<TokenList, LexError> Lexer::run() {
   // hold a token per two or three bytes. Long sources (templates) grow as
   // usual past the first few dozen tokens.
   constexpr size_t k_max_reserve = 64;
-  top_.reserve(std::min(src_.size() / 2 + 2, k_max_reserve));
+  const size_t guess = src_.size() / 2 + 2;
+  top_.reserve(guess < k_max_reserve ? guess : k_max_reserve);
   while (pos_ < src_.size() && !error_) {
     if (!step()) break;
   }

@@ -1,6 +1,5 @@
 #include "platform/nesting.hpp"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,7 +46,7 @@ void walk_groups(const TokenList& tokens, F&& visit) {
 size_t group_depth(const TokenList& tokens) {
   size_t deepest = 0;
   walk_groups(tokens, [&](const TokenNode&, size_t depth) {
-    deepest = std::max(deepest, depth);
+    if (depth > deepest) deepest = depth;
     return true;
   });
   return deepest;

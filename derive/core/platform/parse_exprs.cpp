@@ -1,7 +1,6 @@
 // Expressions: precedence climbing over unary and postfix forms. Only the
 // forms something looks into are structured; the rest become opaque nodes
 // holding the tokens they were parsed from.
-#include <algorithm>
 #include <array>
 
 #include "platform/parse_grammar.hpp"
@@ -105,7 +104,8 @@ Status skip_pattern(ParseCursor& c, bool until_in) {
   while (!c.at_end()) {
     if (until_in ? c.peek_ident("in") : peek_operator(c) == "=") break;
     std::string_view op = peek_operator(c);
-    for (size_t i = 0; i < std::max<size_t>(op.size(), 1); ++i) c.next();
+    const size_t n = op.empty() ? 1 : op.size();
+    for (size_t i = 0; i < n; ++i) c.next();
   }
   if (c.position() == start) return c.error_expected("pattern");
   if (c.at_end()) return c.error_expected(until_in ? "`in`" : "`=`");

@@ -5,7 +5,6 @@
 // input yields a located error rather than exhausting the stack.
 #pragma once
 
-#include <set>
 #include <vector>
 
 #include "platform/function_ref.hpp"

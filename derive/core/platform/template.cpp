@@ -3,7 +3,6 @@
 #include "platform/template.hpp"
 
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
 

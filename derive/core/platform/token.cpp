@@ -1,14 +1,12 @@
 // Token constructors, structural equality and the readable dump.
 #include "platform/token.hpp"
 
-#include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstring>
 #include <new>
-#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/internal_error.hpp"
 #include "platform/literal.hpp"
@@ -299,10 +297,6 @@ void TokenList::swap(TokenList& other) noexcept {
   other.shared_ = shared;
 }
 
-std::ostream& operator<<(std::ostream& out, const TokenText& text) {
-  return out << text.view();
-}
-
 bool operator==(const TokenList& a, const TokenList& b) {
   return list_equal(a, b);
 }
@@ -410,9 +404,14 @@ TokenNode make_int_literal(uint64_t value, std::string_view suffix, SourceSpan s
   // Digits and suffix written in place: no string is built for an index. A
   // uint64_t has at most 20 digits and every suffix at most 5 characters.
   char text[20 + 8];
-  char* end = std::to_chars(text, text + 20, value).ptr;
-  end = std::copy(suffix.begin(), suffix.end(), end);
-  return literal_node(std::string_view(text, static_cast<size_t>(end - text)), span);
+  char* start = text + 20;
+  do {
+    *--start = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (!suffix.empty()) std::memcpy(text + 20, suffix.data(), suffix.size());
+  return literal_node(
+      std::string_view(start, static_cast<size_t>(text + 20 - start) + suffix.size()), span);
 }
 
 TokenNode make_literal(std::string_view source, SourceSpan span) {

@@ -182,6 +182,8 @@ class TokenText {
 
 static_assert(sizeof(TokenText) == 24);
 
+// For readable test failures; defined by the test support library
+// (tests/support/token_printing.cpp), as the core prints no streams.
 std::ostream& operator<<(std::ostream& out, const TokenText& text);
 
 }  // namespace korvo::platform

@@ -1,6 +1,5 @@
 #include "platform/wire.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -88,7 +87,7 @@ class Decoder {
     group.span_close = span(r.span_close);
     // The children hint. All hints together reserve at most one node per
     // record, however an untrusted buffer sets them.
-    size_t hint = std::min<size_t>(r.text_start, reserve_budget_);
+    size_t hint = r.text_start < reserve_budget_ ? r.text_start : reserve_budget_;
     reserve_budget_ -= hint;
     group.children.reserve(hint);
     open_.push_back(std::move(group));
@@ -258,8 +257,8 @@ class Encoder {
       groups_.emplace_back();
       size_t inner = measure<true>(node.children, records, text, depth + 1);
       size_t tokens = inner != 0 && group_in_text(node) ? inner : 0;
-      groups_[slot] = GroupFit{static_cast<uint32_t>(groups_.size() - slot - 1),
-                               static_cast<uint32_t>(std::min<size_t>(tokens, UINT32_MAX))};
+      groups_[slot] =
+          GroupFit{static_cast<uint32_t>(groups_.size() - slot - 1), clamp_hint(tokens)};
       fit = fit != 0 && tokens != 0 ? fit + tokens : 0;
     }
     return fit;
@@ -333,7 +332,8 @@ class Encoder {
   }
 
   static uint32_t clamp_hint(size_t n) {
-    return static_cast<uint32_t>(std::min<size_t>(n, std::numeric_limits<uint32_t>::max()));
+    constexpr size_t most = std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(n < most ? n : most);
   }
 
   KORVO_WIRE_INLINE void leaf(const TokenNode& node, WireKind kind, uint8_t flag) {

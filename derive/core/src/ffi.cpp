@@ -1,9 +1,9 @@
 #include "src/ffi.hpp"
 
 #include <exception>
-#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/syntax_error.hpp"
 
@@ -12,20 +12,21 @@ namespace {
 
 using platform::WireBuffer;
 
-void publish(std::unique_ptr<WireBuffer> buffer, KorvoOutput* out) {
+// Hands `buffer`, made by `new`, to the caller, who frees it once.
+void publish(WireBuffer* buffer, KorvoOutput* out) noexcept {
   out->records = buffer->records.data();
   out->record_count = buffer->records.size();
   out->text = buffer->text.data();
   out->text_len = buffer->text.size();
-  out->owner = buffer.release();
+  out->owner = buffer;
 }
 
 uint32_t fail(const char* message, KorvoOutput* out) noexcept {
   *out = KorvoOutput{};
   try {
-    auto buffer = std::make_unique<WireBuffer>();
-    buffer->text = message;
-    publish(std::move(buffer), out);
+    WireBuffer buffer;
+    buffer.text = message;
+    publish(new WireBuffer(std::move(buffer)), out);
   } catch (...) {
     // No memory left for a copy: hand out an immutable literal, owned by no one.
     static constexpr char k_no_memory[] = "korvo: out of memory";
@@ -48,8 +49,7 @@ uint32_t call(const platform::WireTokens* in, KorvoOutput* out, Expansion expand
     } catch (const platform::NestingTooDeep& e) {
       output = platform::SyntaxError(e.span, "nesting too deep").to_compile_error();
     }
-    publish(std::make_unique<WireBuffer>(platform::encode_tokens(output, in->span_count, runs)),
-            out);
+    publish(new WireBuffer(platform::encode_tokens(output, in->span_count, runs)), out);
     return KORVO_OK;
   } catch (const std::exception& e) {
     return fail(e.what(), out);

@@ -1,7 +1,6 @@
 // Splitting an enum at its first untagged variant, choosing the generator of
 // the container's representation, and the variant tag shared by the tagged
 // representations.
-#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -48,10 +47,9 @@ void append_variant_arm(TokenList& arms, uint64_t index, Fragment body) {
 
 Fragment deserialize_enum(const Parameters& params, Variants variants,
                           const internals::attr::Container& attrs) {
-  const auto split = std::find_if(variants.begin(), variants.end(),
-                                  [](const Variant& v) { return v.attrs.untagged(); });
-  if (split == variants.end()) return deserialize_homogeneous_enum(params, variants, attrs);
-  const auto at = static_cast<size_t>(split - variants.begin());
+  size_t at = 0;
+  while (at < variants.size() && !variants[at].attrs.untagged()) ++at;
+  if (at == variants.size()) return deserialize_homogeneous_enum(params, variants, attrs);
   Fragment tagged = deserialize_homogeneous_enum(params, variants.first(at), attrs);
   return deserialize_untagged_enum_after(params, variants.subspan(at), attrs, std::move(tagged));
 }

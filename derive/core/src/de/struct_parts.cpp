@@ -1,6 +1,5 @@
 #include "src/de/struct_parts.hpp"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,10 +58,14 @@ TokenList default_through_getters(const Parameters& params,
   if (!params.has_getter) return let_remote;
   // Only a field without a default of its own reads the container's; the
   // transparent field reads the input.
-  const bool reads_private = std::any_of(fields.begin(), fields.end(), [](const auto& field) {
-    return field.attrs.getter() != nullptr && field.attrs.default_().is_none() &&
-           !field.attrs.transparent();
-  });
+  bool reads_private = false;
+  for (const auto& field : fields) {
+    if (field.attrs.getter() != nullptr && field.attrs.default_().is_none() &&
+        !field.attrs.transparent()) {
+      reads_private = true;
+      break;
+    }
+  }
   if (!reads_private) return let_remote;
 
   // A getter borrows the whole value, so every getter runs before any field

@@ -1,6 +1,5 @@
 #include "src/ser/fields.hpp"
 
-#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -331,7 +330,8 @@ void serialize_len(TokenList& out, const TokenList& init, const Fields& fields, 
     // Summed in parenthesised chunks, so that no sum rustc reads is longer
     // than the limit however many conditional terms there are.
     for (size_t first = 0; first < conditional.size(); first += k_max_len_terms) {
-      const size_t end = std::min(conditional.size(), first + k_max_len_terms);
+      size_t end = first + k_max_len_terms;
+      if (end > conditional.size()) end = conditional.size();
       TokenList chunk;
       for (size_t i = first; i < end; ++i) {
         if (i > first) chunk.push_back(plus);
@@ -345,8 +345,10 @@ void serialize_len(TokenList& out, const TokenList& init, const Fields& fields, 
   size_t next = 0;
   size_t run = 0;
   auto flush = [&] {
-    for (; run > 0; run -= std::min(run, k_run)) {
-      out.append(k_plus_ones.data(), k_plus_ones.data() + 2 * std::min(run, k_run));
+    while (run > 0) {
+      const size_t n = run < k_run ? run : k_run;
+      out.append(k_plus_ones.data(), k_plus_ones.data() + 2 * n);
+      run -= n;
     }
   };
   for (const Field& field : fields) {
