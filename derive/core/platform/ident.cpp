@@ -144,7 +144,9 @@ bool is_non_raw_keyword(std::string_view text) {
 }
 
 bool is_valid_ident(std::string_view text) {
-  if (text.starts_with("r#")) {
+  // Compared by byte: starts_with leaves a call to memcmp at -O1, on a path
+  // the encoder takes for every identifier it writes.
+  if (text.size() >= 2 && text[0] == 'r' && text[1] == '#') {
     std::string_view name = text.substr(2);
     return is_plain_ident(name) && !is_non_raw_keyword(name);
   }
