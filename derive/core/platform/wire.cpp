@@ -475,8 +475,8 @@ class Encoder {
     out_.text[next_text_++] = c;
   }
 
-  // The buffers were sized by measure(); they only grow should it ever
-  // undercount.
+  // The records grow within the bound measure() reserved, and past it only
+  // should it ever undercount.
   KORVO_WIRE_INLINE void add_record(const WireRecord& record) {
     if (next_record_ == out_.records.size()) grow_records();
     out_.records[next_record_++] = record;
