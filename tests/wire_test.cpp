@@ -22,7 +22,7 @@ constexpr uint8_t k_open_kind = static_cast<uint8_t>(WireKind::GroupOpen);
 // One line per record: kind, flag, spans, text; a group-open's children hint.
 std::vector<std::string> dump(const WireBuffer& buffer) {
   static const char* const k_kinds[] = {"open",  "close",   "ident", "raw",
-                                        "punct", "literal", "text"};
+                                        "punct", "literal", "text",  "again"};
   std::vector<std::string> lines;
   for (const WireRecord& r : buffer.records) {
     std::string line = std::string(k_kinds[r.kind]) + " " + std::to_string(r.flag) + " @" +
@@ -30,6 +30,9 @@ std::vector<std::string> dump(const WireBuffer& buffer) {
                        std::to_string(r.span_close);
     if (r.text_len != 0) line += " " + buffer.text.substr(r.text_start, r.text_len);
     if (r.kind == k_open_kind) line += " n=" + std::to_string(r.text_start);
+    if (r.kind == static_cast<uint8_t>(WireKind::TextAgain)) {
+      line += " of " + std::to_string(r.text_start);
+    }
     lines.push_back(line);
   }
   return lines;
@@ -209,50 +212,65 @@ TEST(Wire, RefusesToEncodeWhatTheShimCouldNotRebuild) {
 }
 
 // What the shim builds from a reply, the project's lexer standing in for the
-// compiler's: a text record's tokens, lexed, take the call-site span.
-TokenList read_reply(const WireBuffer& b, size_t& i) {
-  TokenList list;
-  while (i < b.records.size()) {
-    const WireRecord& r = b.records[i++];
-    std::string_view text(b.text.data() + r.text_start, r.text_len);
-    switch (static_cast<WireKind>(r.kind)) {
-      case WireKind::GroupClose:
-        return list;
-      case WireKind::GroupOpen: {
-        TokenList children = read_reply(b, i);
-        list.push_back(spanned_group(static_cast<GroupDelimiter>(r.flag), std::move(children),
-                                     r.span, r.span_open, r.span_close));
-        break;
+// compiler's: a text record's tokens, lexed, take the call-site span; a
+// text-again record copies those of the kept text it names.
+struct ReplyReader {
+  const WireBuffer& b;
+  size_t i = 0;
+  std::vector<TokenList> texts;
+
+  TokenList read_list() {
+    TokenList list;
+    while (i < b.records.size()) {
+      const WireRecord& r = b.records[i++];
+      std::string_view text(b.text.data() + r.text_start, r.text_len);
+      switch (static_cast<WireKind>(r.kind)) {
+        case WireKind::GroupClose:
+          return list;
+        case WireKind::GroupOpen: {
+          TokenList children = read_list();
+          list.push_back(spanned_group(static_cast<GroupDelimiter>(r.flag), std::move(children),
+                                       r.span, r.span_open, r.span_close));
+          break;
+        }
+        case WireKind::Ident:
+        case WireKind::RawIdent:
+          list.push_back(make_ident(text, SourceSpan{r.span}));
+          break;
+        case WireKind::Punct:
+          list.push_back(
+              make_punct(text[0], static_cast<PunctSpacing>(r.flag), SourceSpan{r.span}));
+          break;
+        case WireKind::Literal:
+          list.push_back(make_literal_raw(std::string(text), SourceSpan{r.span}));
+          break;
+        case WireKind::Text:
+          EXPECT_EQ(r.span, 0u);
+          texts.push_back(r.flag == k_wire_text_kept ? lex_or_throw(text) : TokenList{});
+          list.append(lex_or_throw(text));
+          break;
+        case WireKind::TextAgain:
+          EXPECT_LT(r.text_start, texts.size());
+          EXPECT_FALSE(texts.at(r.text_start).empty()) << "repeats a text not kept";
+          list.append(texts.at(r.text_start));
+          break;
       }
-      case WireKind::Ident:
-      case WireKind::RawIdent:
-        list.push_back(make_ident(text, SourceSpan{r.span}));
-        break;
-      case WireKind::Punct:
-        list.push_back(make_punct(text[0], static_cast<PunctSpacing>(r.flag), SourceSpan{r.span}));
-        break;
-      case WireKind::Literal:
-        list.push_back(make_literal_raw(std::string(text), SourceSpan{r.span}));
-        break;
-      case WireKind::Text:
-        EXPECT_EQ(r.span, 0u);
-        list.append(lex_or_throw(text));
-        break;
     }
+    return list;
   }
-  return list;
-}
+};
 
 TokenList read_reply(const WireBuffer& b) {
-  size_t i = 0;
-  TokenList list = read_reply(b, i);
-  EXPECT_EQ(i, b.records.size()) << "a group closed that was never opened";
+  ReplyReader reader{b, 0, {}};
+  TokenList list = reader.read_list();
+  EXPECT_EQ(reader.i, b.records.size()) << "a group closed that was never opened";
   return list;
 }
 
 size_t count_text_records(const WireBuffer& b) {
   return static_cast<size_t>(std::count_if(b.records.begin(), b.records.end(), [](const auto& r) {
-    return r.kind == static_cast<uint8_t>(WireKind::Text);
+    return r.kind == static_cast<uint8_t>(WireKind::Text) ||
+           r.kind == static_cast<uint8_t>(WireKind::TextAgain);
   }));
 }
 
@@ -354,11 +372,11 @@ TEST(WireText, WritesGroupsWholeOrAsRecords) {
   std::vector<std::string> expected = {
       "text 0 @0/0/0 { " + x + "} ",
       "open 0 @0/0/0 n=1",
-      "text 0 @0/0/0 " + x,
+      "text 1 @0/0/0 " + x,
       "ident 0 @1/1/1 y",
       "close 0 @0/0/0",
       "open 3 @0/0/0 n=0",
-      "text 0 @0/0/0 " + x,
+      "again 0 @0/0/0 of 1",
       "close 0 @0/0/0",
       "text 0 @0/0/0 " + x + "z ",
   };
@@ -375,6 +393,57 @@ TEST(WireText, WritesGroupsWholeOrAsRecords) {
   short_run.push_back(make_ident("x"));
   EXPECT_EQ(count_text_records(encode_tokens(short_run, 1)), 1u);
   EXPECT_EQ(count_text_records(encode_tokens(short_run, 1, WireRuns::RecordsOnly)), 0u);
+}
+
+// A run whose text the reply already holds names the first, which is kept,
+// and adds no text; runs that differ only in length or in one byte do not.
+TEST(WireText, WritesARepeatedRunOnce) {
+  const std::string x = filler();
+  const TokenList run = call_site(x);
+  auto spanned_semi = [] { return make_punct(';', PunctSpacing::Alone, SourceSpan{1}); };
+  TokenList list = run;
+  list.push_back(spanned_semi());
+  TokenList inner = run;
+  inner.push_back(make_ident("z", SourceSpan{1}));
+  list.push_back(make_group(GroupDelimiter::Brace, inner));
+  list.push_back(spanned_semi());
+  list.append(call_site("w " + x));  // one token longer
+  list.push_back(spanned_semi());
+  TokenList changed = run;
+  changed.back() = make_ident("y");  // as long, one byte apart
+  list.append(changed);
+  list.push_back(spanned_semi());
+  list.append(run);
+  WireBuffer encoded = encode_tokens(list, 2);
+  std::string y = x;
+  y[y.size() - 2] = 'y';
+  std::vector<std::string> expected = {
+      "text 1 @0/0/0 " + x, "punct 0 @1/1/1 ;",   "open 1 @0/0/0 n=1", "again 0 @0/0/0 of 0",
+      "ident 0 @1/1/1 z",   "close 0 @0/0/0",     "punct 0 @1/1/1 ;",  "text 0 @0/0/0 w " + x,
+      "punct 0 @1/1/1 ;",   "text 0 @0/0/0 " + y, "punct 0 @1/1/1 ;",  "again 0 @0/0/0 of 0",
+  };
+  EXPECT_EQ(dump(encoded), expected);
+  // Three runs' texts, `w `, four `;` and `z`: the repeats add none.
+  EXPECT_EQ(encoded.text.size(), 3 * x.size() + 2 + 4 + 1);
+  TokenList read = read_reply(encoded);
+  EXPECT_EQ(read, list) << to_string(read);
+  EXPECT_TRUE(same_spans(read, list));
+
+  // Many distinct texts and their repeats: the table grows and still finds each.
+  TokenList many;
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 300; ++k) {
+      TokenList run = call_site(x + "v" + std::to_string(k));
+      many.append(run);
+      many.push_back(make_punct(';', PunctSpacing::Alone, SourceSpan{1}));
+    }
+  }
+  WireBuffer both = encode_tokens(many, 2);
+  size_t again = static_cast<size_t>(std::count_if(
+      both.records.begin(), both.records.end(),
+      [](const auto& r) { return r.kind == static_cast<uint8_t>(WireKind::TextAgain); }));
+  EXPECT_EQ(again, 300u);
+  EXPECT_EQ(read_reply(both), many);
 }
 
 // Nesting as deep as the project's lexer reads goes as one text: each group

@@ -11,7 +11,10 @@
 //!
 //! In a reply, a text record stands for a run of sibling tokens, all with the
 //! call-site span, written as source text: the core has chosen and written
-//! it so that the compiler's lexer gives back exactly those tokens.
+//! it so that the compiler's lexer gives back exactly those tokens. A text
+//! record flagged as kept is repeated by later text-again records, whose
+//! `text_start` numbers it among the reply's text records; its tokens are
+//! copied there instead of lexed again.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
@@ -24,6 +27,7 @@ pub const RAW_IDENT: u8 = 3;
 pub const PUNCT: u8 = 4;
 pub const LITERAL: u8 = 5;
 pub const TEXT: u8 = 6;
+pub const TEXT_AGAIN: u8 = 7;
 
 /// `flag` is the delimiter of a group-open (0 parenthesis, 1 brace, 2 bracket,
 /// 3 none) or the spacing of a punct (0 alone, 1 joint).
@@ -320,6 +324,8 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
     let text = std::str::from_utf8(text)
         .unwrap_or_else(|_| internal(format_args!("reply text is not UTF-8")));
     let mut open: Vec<(Level, Delimiter, Span)> = Vec::new();
+    // Per text record, its tokens if a text-again record repeats it.
+    let mut texts: Vec<Option<TokenStream>> = Vec::new();
     let mut current = Level::with_capacity(records.len());
     // What the groups' capacity hints may reserve in all: one tree per record.
     let mut budget = records.len();
@@ -353,14 +359,33 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                 current.trees.push(TokenTree::Group(group));
             }
             TEXT => {
-                if record.flag != 0 || record.span != 0 {
-                    bad_record(i, "text record with a flag or span");
+                if record.flag > 1 || record.span != 0 {
+                    bad_record(i, "text record with an unknown flag or a span");
                 }
                 // Lexed tokens take `Span::call_site()`, span 0 of the table.
                 let source = text_at(text, record, i);
-                match source.parse::<TokenStream>() {
-                    Ok(stream) => current.push_stream(stream),
+                let stream = match source.parse::<TokenStream>() {
+                    Ok(stream) => stream,
                     Err(_) => bad_record(i, &format!("text that does not lex: `{source}`")),
+                };
+                if record.flag == 1 {
+                    texts.push(Some(stream.clone()));
+                } else {
+                    texts.push(None);
+                }
+                current.push_stream(stream);
+            }
+            TEXT_AGAIN => {
+                let at = record.text_start as usize;
+                if record.flag != 0 || record.span != 0 || record.text_len != 0 {
+                    bad_record(i, "text-again record with a flag, span or text");
+                }
+                if at >= texts.len() {
+                    bad_record(i, "repeats a text record not yet read");
+                }
+                match &texts[at] {
+                    Some(stream) => current.push_stream(stream.clone()),
+                    None => bad_record(i, "repeats a text record not kept"),
                 }
             }
             IDENT => {

@@ -13,3 +13,5 @@ korvo_echo::malformed_reply!(raw_without_prefix);
 korvo_echo::malformed_reply!(plain_with_prefix);
 korvo_echo::malformed_reply!(not_a_literal);
 korvo_echo::malformed_reply!(punct_out_of_bounds);
+korvo_echo::malformed_reply!(repeat_not_kept);
+korvo_echo::malformed_reply!(repeat_ahead);

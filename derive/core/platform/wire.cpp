@@ -68,6 +68,7 @@ class Decoder {
       case WireKind::Literal:
         return add_literal(r);
       case WireKind::Text:
+      case WireKind::TextAgain:
         reject(index_, "text record in the compiler's tokens");
     }
     reject(index_, "unknown record kind " + std::to_string(r.kind));
@@ -444,8 +445,75 @@ class Encoder {
 
   void add_text_record(const TokenNode& last, size_t start) {
     check_text_limit(last, 0);
+    auto length = static_cast<uint32_t>(next_text_ - start);
+    uint32_t hash = hash_text(start, length);
+    uint32_t& slot = text_slot(start, length, hash);
+    if (slot != 0) {
+      // The arena already holds this text: drop the copy just written.
+      SeenText& first = texts_[slot - 1];
+      out_.records[first.record].flag = k_wire_text_kept;
+      next_text_ = start;
+      add_record(WireRecord{static_cast<uint8_t>(WireKind::TextAgain), 0, 0, 0, 0, 0, slot - 1, 0});
+      return;
+    }
+    texts_.push_back(
+        SeenText{static_cast<uint32_t>(next_record_), static_cast<uint32_t>(start), length, hash});
+    slot = static_cast<uint32_t>(texts_.size());
     add_record(WireRecord{static_cast<uint8_t>(WireKind::Text), 0, 0, 0, 0, 0,
-                          static_cast<uint32_t>(start), static_cast<uint32_t>(next_text_ - start)});
+                          static_cast<uint32_t>(start), length});
+    if (2 * texts_.size() >= text_slots_.size()) grow_text_slots();
+  }
+
+  // ---- Repeated texts ----
+
+  // A Text record written so far: where it and its text are.
+  struct SeenText {
+    uint32_t record;
+    uint32_t start;
+    uint32_t length;
+    uint32_t hash;
+  };
+
+  // Eight bytes at a time; texts are a few dozen to a few hundred bytes.
+  uint32_t hash_text(size_t start, size_t length) const {
+    const char* p = out_.text.data() + start;
+    uint64_t h = length * 0x9E3779B97F4A7C15ull;
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + k, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    for (; k < length; ++k) h = (h ^ static_cast<unsigned char>(p[k])) * 0x100000001B3ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+  // The slot holding the earlier text equal to this one, or the empty slot
+  // where it goes. The table is kept at most half full.
+  uint32_t& text_slot(size_t start, uint32_t length, uint32_t hash) {
+    if (text_slots_.empty()) text_slots_.resize(64);
+    size_t mask = text_slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      uint32_t& slot = text_slots_[at];
+      if (slot == 0) return slot;
+      const SeenText& seen = texts_[slot - 1];
+      if (seen.hash == hash && seen.length == length &&
+          std::memcmp(out_.text.data() + seen.start, out_.text.data() + start, length) == 0) {
+        return slot;
+      }
+    }
+  }
+
+  void grow_text_slots() {
+    std::vector<uint32_t> slots(2 * text_slots_.size());
+    size_t mask = slots.size() - 1;
+    for (uint32_t n = 1; n <= texts_.size(); ++n) {
+      size_t at = texts_[n - 1].hash & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = n;
+    }
+    text_slots_.swap(slots);
   }
 
   KORVO_WIRE_INLINE void check_text_limit(const TokenNode& node, size_t length) const {
@@ -504,6 +572,10 @@ class Encoder {
   // the next group encoding meets.
   std::vector<GroupFit> groups_;
   size_t next_group_ = 0;
+  // The reply's Text records in order, and a hash table of their texts
+  // (indices into texts_ plus one; 0 is empty).
+  std::vector<SeenText> texts_;
+  std::vector<uint32_t> text_slots_;
 };
 
 #undef KORVO_WIRE_INLINE

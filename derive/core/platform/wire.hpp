@@ -10,7 +10,9 @@
 // tokens that all have the call-site span, written as source text that the
 // compiler's lexer turns back into exactly those tokens, spacing included: for
 // a long run, one call that lexes text is cheaper inside the compiler than
-// building the tokens one by one.
+// building the tokens one by one. A run whose text the reply already holds
+// goes as a TextAgain record: the shim copies the tokens it lexed for the
+// first, which is cheaper than lexing them again.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +34,15 @@ enum class WireKind : uint8_t {
   Punct = 4,
   Literal = 5,
   Text = 6,
+  TextAgain = 7,
 };
 
 // `flag`: the delimiter of a GroupOpen (0 parenthesis, 1 brace, 2 bracket,
 // 3 none) or the spacing of a Punct (0 alone, 1 joint); 0 otherwise. A Text
-// record has flag and spans 0 and its source text in the arena.
+// record has spans 0 and its source text in the arena; its flag is 1
+// (k_wire_text_kept) if a TextAgain record repeats it, else 0. A TextAgain
+// record has flag, spans and text_len 0, and in text_start the number of the
+// Text record it repeats, counting the reply's Text records from 0.
 // Text-less records (groups) have text_len = 0, and text_start = 0 except on a
 // GroupOpen, where it is the number of the group's direct children (in a reply
 // with Text records, of the trees the shim builds from records): a capacity
@@ -90,6 +96,8 @@ TokenList decode_tokens(const WireTokens& in);
 // macro), Deserialize did as well with any minimum from 4 to 12, while
 // Serialize, whose runs are short, got slower below 8.
 inline constexpr size_t k_wire_min_text_run = 8;
+
+inline constexpr uint8_t k_wire_text_kept = 1;
 
 // Whether encode_tokens may write runs of call-site tokens as Text records.
 enum class WireRuns : uint8_t { Text, RecordsOnly };

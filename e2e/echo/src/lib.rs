@@ -106,7 +106,7 @@ fn same_from_text(
         reply
             .records()
             .iter()
-            .filter(|r| r.kind == wire::TEXT)
+            .filter(|r| r.kind == wire::TEXT || r.kind == wire::TEXT_AGAIN)
             .count()
     };
     if count(&records) != 0 {
@@ -142,7 +142,9 @@ pub fn error_at(input: TokenStream) -> TokenStream {
 
 #[proc_macro]
 pub fn malformed_reply(input: TokenStream) -> TokenStream {
-    use wire::{Record, GROUP_CLOSE, GROUP_OPEN, IDENT, LITERAL, PUNCT, RAW_IDENT};
+    use wire::{
+        Record, GROUP_CLOSE, GROUP_OPEN, IDENT, LITERAL, PUNCT, RAW_IDENT, TEXT, TEXT_AGAIN,
+    };
     let record = |kind: u8, flag: u8, span: u32, text_start: u32, text_len: u32| Record {
         kind,
         flag,
@@ -174,6 +176,14 @@ pub fn malformed_reply(input: TokenStream) -> TokenStream {
         "raw_without_prefix" => (vec![record(RAW_IDENT, 0, 0, 0, 1)], b"x"),
         "plain_with_prefix" => (vec![record(IDENT, 0, 0, 0, 3)], b"r#x"),
         "not_a_literal" => (vec![record(LITERAL, 0, 0, 0, 3)], b"1 2"),
+        "repeat_not_kept" => (
+            vec![record(TEXT, 0, 0, 0, 3), record(TEXT_AGAIN, 0, 0, 0, 0)],
+            b"a b",
+        ),
+        "repeat_ahead" => (
+            vec![record(TEXT_AGAIN, 0, 0, 0, 0), record(TEXT, 1, 0, 0, 3)],
+            b"a b",
+        ),
         other => return error(&format!("unknown case `{other}`")),
     };
     wire::rebuild(&records, text, &[Span::call_site()])
