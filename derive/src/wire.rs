@@ -368,6 +368,7 @@ pub fn rebuild(records: &[Record], text: &[u8], spans: &[Span]) -> TokenStream {
                     Ok(stream) => stream,
                     Err(_) => bad_record(i, &format!("text that does not lex: `{source}`")),
                 };
+                // Flag 1: a text-again record repeats it.
                 if record.flag == 1 {
                     texts.push(Some(stream.clone()));
                 } else {

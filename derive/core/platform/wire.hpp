@@ -97,6 +97,7 @@ TokenList decode_tokens(const WireTokens& in);
 // Serialize, whose runs are short, got slower below 8.
 inline constexpr size_t k_wire_min_text_run = 8;
 
+// A Text record's flag when a TextAgain record repeats it.
 inline constexpr uint8_t k_wire_text_kept = 1;
 
 // Whether encode_tokens may write runs of call-site tokens as Text records.
