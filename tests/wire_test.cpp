@@ -244,11 +244,13 @@ struct ReplyReader {
         case WireKind::Literal:
           list.push_back(make_literal_raw(std::string(text), SourceSpan{r.span}));
           break;
-        case WireKind::Text:
+        case WireKind::Text: {
           EXPECT_EQ(r.span, 0u);
-          texts.push_back(r.flag == k_wire_text_kept ? lex_or_throw(text) : TokenList{});
-          list.append(lex_or_throw(text));
+          TokenList lexed = lex_or_throw(text);
+          texts.push_back(r.flag == k_wire_text_kept ? lexed : TokenList{});
+          list.append(lexed);
           break;
+        }
         case WireKind::TextAgain:
           EXPECT_LT(r.text_start, texts.size());
           EXPECT_FALSE(texts.at(r.text_start).empty()) << "repeats a text not kept";

@@ -450,7 +450,7 @@ class Encoder {
     uint32_t& slot = text_slot(start, length, hash);
     if (slot != 0) {
       // The arena already holds this text: drop the copy just written.
-      SeenText& first = texts_[slot - 1];
+      const SeenText& first = texts_[slot - 1];
       out_.records[first.record].flag = k_wire_text_kept;
       next_text_ = start;
       add_record(WireRecord{static_cast<uint8_t>(WireKind::TextAgain), 0, 0, 0, 0, 0, slot - 1, 0});
@@ -490,7 +490,9 @@ class Encoder {
   }
 
   // The slot holding the earlier text equal to this one, or the empty slot
-  // where it goes. The table is kept at most half full.
+  // where it goes. The table is kept at most half full. Its own small table
+  // rather than a standard map: this runs once per text on the encoder's
+  // path, and the hot class parses no map header.
   uint32_t& text_slot(size_t start, uint32_t length, uint32_t hash) {
     if (text_slots_.empty()) text_slots_.resize(64);
     size_t mask = text_slots_.size() - 1;
